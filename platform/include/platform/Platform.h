@@ -1,0 +1,193 @@
+/*
+ * The run-time layer: engine start and stop, panels, controls, graphs,
+ * popups and the event loop. A C interface; every text that crosses it is
+ * a NUL-terminated byte string in code page 949.
+ *
+ * Results: handles are 0 or more, failures negative; calls that report a
+ * status give 0 on success and a negative code on failure.
+ */
+#ifndef PLATFORM_PLATFORM_H
+#define PLATFORM_PLATFORM_H
+
+#include <stdint.h>
+
+#include "platform/PlatformExport.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Callbacks -------------------------------------------------------- */
+
+typedef int (*PanelCallbackPtr)(int panel, int event, void *callbackData,
+                                intptr_t eventData1, intptr_t eventData2);
+typedef int (*CtrlCallbackPtr)(int panel, int control, int event, void *callbackData,
+                               intptr_t eventData1, intptr_t eventData2);
+
+/* A program's callbacks are found by name when a panel loads; this marks
+ * them so (C linkage, exported from the executable). */
+#define PLATFORM_CALLBACK extern "C" __attribute__((visibility("default")))
+
+/* Event codes. */
+enum {
+    EVENT_COMMIT = 1,       /* button pressed, Enter in a text, ring picked */
+    EVENT_VAL_CHANGED = 2,  /* the user changed a control's value */
+    EVENT_CLOSE = 11,       /* the window's close button; the panel stays */
+    EVENT_FILESDROPPED = 1005 /* eventData1: char ** ending with NULL;
+                                 eventData2: const PlatformPoint * (drop point) */
+};
+
+typedef struct PlatformPoint {
+    int x;
+    int y;
+} PlatformPoint;
+
+/* Status codes. */
+enum {
+    PLATFORM_OK = 0,
+    PLATFORM_ERR_NO_PANEL = -1,     /* no panel with that handle */
+    PLATFORM_ERR_NO_CONTROL = -2,   /* no control with that id on the panel */
+    PLATFORM_ERR_ATTRIBUTE = -3,    /* the attribute does not apply */
+    PLATFORM_ERR_INDEX = -4,        /* an index out of range */
+    PLATFORM_ERR_ARGUMENT = -5,     /* a bad argument (null buffer, bad type) */
+    PLATFORM_ERR_NO_FILE = -6,      /* resource file missing or unreadable */
+    PLATFORM_ERR_RESOURCE = -7,     /* resource malformed, panel id missing */
+    PLATFORM_ERR_CALLBACK = -8,     /* a callback name does not resolve */
+    PLATFORM_ERR_TEXT = -9,         /* text cannot be held in code page 949 */
+    PLATFORM_ERR_MEMORY = -10
+};
+
+/* ---- Engine ----------------------------------------------------------- */
+
+/* Starts the engine. With an argument vector (ending with NULL) the
+ * application object is created at once from it; without one (a library's
+ * start) only a reference is counted and no display is needed until the
+ * first panel or popup. Gives 1 when started, 0 on failure. */
+PLATFORM_API int InitCVIRTEEx(void *module, char **argv, void *reserved);
+/* Drops one reference taken by InitCVIRTEEx. */
+PLATFORM_API void CloseCVIRTE(void);
+
+/* ---- Panels ----------------------------------------------------------- */
+
+/* Loads panel `resourceId` from a panel resource file (a relative name is
+ * looked up in the running program's folder). Binds the callbacks it
+ * names. Gives the panel handle (1 or more) or a negative status. */
+PLATFORM_API int LoadPanel(int parent, const char *file, int resourceId);
+PLATFORM_API int DisplayPanel(int panel);
+PLATFORM_API int HidePanel(int panel);
+PLATFORM_API int DiscardPanel(int panel);
+
+/* Attribute numbers (panels and controls). */
+enum {
+    ATTR_VISIBLE = 530,
+    ATTR_LEFT = 531,
+    ATTR_TOP = 532,
+    ATTR_WIDTH = 533,
+    ATTR_HEIGHT = 540,
+    ATTR_TITLE = 573,           /* text, at most 255 characters */
+    ATTR_CTRL_VAL = 630,
+    ATTR_LABEL_TEXT = 641,
+    ATTR_MAX_ENTRY_LENGTH = 650, /* string control: most bytes it accepts */
+    ATTR_PLOT_BGCOLOR = 1080,
+    ATTR_GRID_COLOR = 1081
+};
+
+/* Texts pass as their address in `value`; numbers as themselves. */
+PLATFORM_API int SetPanelAttribute(int panel, int attribute, intptr_t value);
+/* Writes an int, or a text (the caller's buffer of 256 bytes for the
+ * title), to `value`. */
+PLATFORM_API int GetPanelAttribute(int panel, int attribute, void *value);
+/* top and left of VAL_AUTO_CENTER centre the panel on the screen. */
+#define VAL_AUTO_CENTER (-2147483647 - 1)
+PLATFORM_API int SetPanelPos(int panel, int top, int left);
+
+/* ---- Event loop ------------------------------------------------------- */
+
+/* Dispatches events to callbacks until QuitUserInterface; gives its code. */
+PLATFORM_API int RunUserInterface(void);
+PLATFORM_API int QuitUserInterface(int code);
+/* Lets pending redraws happen (user input is left queued). */
+PLATFORM_API int ProcessDrawEvents(void);
+/* Waits `seconds` without dispatching user input. */
+PLATFORM_API void Delay(double seconds);
+
+/* ---- Controls --------------------------------------------------------- */
+
+/* Sets a control's value; the one further argument is typed by the
+ * control: const char * for a string control, int for a ring of ints. */
+PLATFORM_API int SetCtrlVal(int panel, int control, ...);
+/* Writes the value where `value` points: a string control copies its text
+ * (at most its maximum length plus the terminator), a ring its current
+ * item's int value. */
+PLATFORM_API int GetCtrlVal(int panel, int control, void *value);
+PLATFORM_API int SetCtrlAttribute(int panel, int control, int attribute, intptr_t value);
+PLATFORM_API int GetCtrlAttribute(int panel, int control, int attribute, void *value);
+
+/* Lists (rings). The item value is typed by the ring: int. An index of -1
+ * appends. */
+PLATFORM_API int InsertListItem(int panel, int control, int index, const char *label, ...);
+/* Deletes `count` items from `index`; count -1 deletes to the end. */
+PLATFORM_API int DeleteListItem(int panel, int control, int index, int count);
+PLATFORM_API int SetCtrlIndex(int panel, int control, int index);
+PLATFORM_API int GetCtrlIndex(int panel, int control, int *index);
+PLATFORM_API int GetNumListItems(int panel, int control, int *count);
+/* Copies the label into `label`, which holds 256 bytes. */
+PLATFORM_API int GetLabelFromIndex(int panel, int control, int index, char *label);
+
+/* ---- Graphs ----------------------------------------------------------- */
+
+enum { VAL_FLOAT = 3, VAL_DOUBLE = 4 };
+enum { VAL_THIN_LINE = 0, VAL_CONNECTED_POINTS = 1, VAL_SCATTER = 2 };
+enum { VAL_SOLID = 0, VAL_DASH = 1, VAL_DOT = 2 };
+enum { VAL_XAXIS = 0, VAL_LEFT_YAXIS = 1 };
+enum { VAL_MANUAL = 0, VAL_AUTOSCALE = 1 };
+enum { VAL_NO_DRAW = 0, VAL_IMMEDIATE_DRAW = 1 };
+
+/* Plots n points; the graph keeps its own copy of the data. Gives the plot
+ * handle (1 or more) or a negative status. Colours are 0xRRGGBB. */
+PLATFORM_API int PlotXY(int panel, int control, const void *x, const void *y, int n,
+                        int xType, int yType, int plotStyle, int pointStyle,
+                        int lineStyle, int pointFrequency, int color);
+/* plot -1 deletes every plot. */
+PLATFORM_API int DeleteGraphPlot(int panel, int control, int plot, int refresh);
+PLATFORM_API int SetAxisScalingMode(int panel, int control, int axis, int mode,
+                                    double min, double max);
+
+/* ---- Popups ----------------------------------------------------------- */
+
+PLATFORM_API int MessagePopup(const char *title, const char *message);
+
+enum { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_SELECT_BUTTON = 2, VAL_LOAD_BUTTON = 2 };
+enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
+/* Asks for a file. `path` receives the chosen path and holds 260 bytes;
+ * a path that does not fit or cannot be written in code page 949 is
+ * refused with a notice. Gives VAL_NO_FILE_SELECTED when nothing was
+ * chosen (path untouched). */
+PLATFORM_API int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
+                                 const char *fileTypeList, const char *title,
+                                 int buttonLabel, int restrictDirectory,
+                                 int restrictExtension, int allowCancel,
+                                 int allowMakeDirectory, char *path);
+
+/* ---- System ----------------------------------------------------------- */
+
+enum { MAX_PATHNAME_LEN = 260 };
+
+/* The running program's folder into `dir` (260 bytes). 0 or negative. */
+PLATFORM_API int GetProjectDir(char *dir);
+/* dir + separator + name into `path` (260 bytes). 0 or negative when the
+ * result would not fit. */
+PLATFORM_API int MakePathname(const char *dir, const char *name, char *path);
+
+/* ---- Toolbox: file drop ----------------------------------------------- */
+
+/* From now on, files dropped onto the panel reach its callback as
+ * EVENT_FILESDROPPED. */
+PLATFORM_API int EnableDragAndDrop(int panel);
+PLATFORM_API int DisableDragAndDrop(int panel);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

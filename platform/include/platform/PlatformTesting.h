@@ -1,0 +1,46 @@
+// What a test needs to drive the layer without a person: the widgets
+// behind panels and controls, and an answerer for popups and file dialogs.
+#pragma once
+
+#include "platform/PlatformExport.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace platform::testing {
+
+// One popup as the program asked for it; texts are the caller's code page
+// 949 bytes.
+struct PopupRecord {
+    enum Kind { Message, FileSelect } kind = Message;
+    std::string title;
+    std::string text;         // message text; empty for a file dialog
+    std::string directory;    // file dialog: default directory
+    std::string defaultName;  // file dialog: default file name
+    std::string typeList;     // file dialog: type list such as "*.list"
+};
+
+// While installed, popups are not shown: each one is recorded, and a file
+// dialog is answered by `choose` (a code page 949 path, or nullopt for
+// Cancel; no `choose` means Cancel).
+struct PopupAnswerer {
+    std::vector<PopupRecord> popups;
+    std::function<std::optional<std::string>(const PopupRecord &)> choose;
+};
+
+PLATFORM_API void setPopupAnswerer(PopupAnswerer *answerer);
+
+// Offscreen, a popup with no answerer is written to standard error and
+// returns at once, so no run waits for a person. A test that answers the
+// real modal window itself (a timer and activeModalWidget()) turns this on.
+PLATFORM_API void showModalPopupsOffscreen(bool on);
+
+// The window of a panel and the widget of a control; null when absent.
+PLATFORM_API QWidget *panelWidget(int panel);
+PLATFORM_API QWidget *controlWidget(int panel, int control);
+
+} // namespace platform::testing

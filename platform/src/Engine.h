@@ -1,0 +1,16 @@
+// The engine's one application object, created on demand.
+#pragma once
+
+class QApplication;
+
+namespace platform {
+
+// The application object, created now if the program did not start the
+// engine with an argument vector. Null when no display can be had: then
+// nothing visual can run and callers report failure instead.
+QApplication *application();
+
+// Qt's offscreen platform: no person can answer a modal window there.
+bool runsOffscreen();
+
+} // namespace platform

@@ -1,0 +1,139 @@
+// Modal popups: a message and a file dialog. A test's answerer takes
+// them instead of a person; offscreen without one, they return at once.
+#include "Engine.h"
+#include "Text.h"
+
+#include "platform/Platform.h"
+#include "platform/PlatformTesting.h"
+#include "platform/AnsiFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+testing::PopupAnswerer *g_answerer = nullptr;
+bool g_modalOffscreen = false;
+
+std::string text(const char *s) { return s ? std::string(s) : std::string(); }
+
+// True when no modal window may be shown: the caller returns at once.
+bool mustNotBlock(const char *what, const char *title, const char *message)
+{
+    if (!runsOffscreen() || g_modalOffscreen)
+        return false;
+    std::fprintf(stderr, "[%s] %s: %s\n", what, qPrintable(fromAnsi(title)),
+                 qPrintable(fromAnsi(message)));
+    return true;
+}
+
+// "*.list;*.dat" becomes a filter line for the dialog; with an unrestricted
+// extension every file may be chosen as well.
+QStringList nameFilters(const QString &typeList, bool restrictExtension)
+{
+    QStringList filters;
+    QString patterns = typeList;
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (!patterns.trimmed().isEmpty())
+        filters << patterns.trimmed() + QStringLiteral(" (") + patterns.trimmed() + QLatin1Char(')');
+    if (!restrictExtension || filters.isEmpty())
+        filters << QStringLiteral("* (*)");
+    return filters;
+}
+
+} // namespace
+
+namespace testing {
+void setPopupAnswerer(PopupAnswerer *answerer) { g_answerer = answerer; }
+void showModalPopupsOffscreen(bool on) { g_modalOffscreen = on; }
+} // namespace testing
+
+} // namespace platform
+
+using namespace platform;
+
+extern "C" {
+
+int MessagePopup(const char *title, const char *message)
+{
+    if (g_answerer) {
+        g_answerer->popups.push_back({testing::PopupRecord::Message, text(title), text(message), {}, {}, {}});
+        return 0;
+    }
+    QApplication *app = application();
+    if (!app) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(fromAnsi(title)), qPrintable(fromAnsi(message)));
+        return PLATFORM_ERR_ARGUMENT;
+    }
+    if (mustNotBlock("message", title, message))
+        return 0;
+    QMessageBox box(QMessageBox::NoIcon, fromAnsi(title), fromAnsi(message), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+    return 0;
+}
+
+int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
+                    const char *fileTypeList, const char *title, int buttonLabel,
+                    int restrictDirectory, int restrictExtension, int allowCancel,
+                    int allowMakeDirectory, char *path)
+{
+    (void)allowCancel; // every dialog here can be cancelled: closing it is a cancel
+    if (!path)
+        return PLATFORM_ERR_ARGUMENT;
+    if (g_answerer) {
+        testing::PopupRecord rec{testing::PopupRecord::FileSelect, text(title), {},
+                                 text(defaultDirectory), text(defaultFileName), text(fileTypeList)};
+        g_answerer->popups.push_back(rec);
+        auto chosen = g_answerer->choose ? g_answerer->choose(rec) : std::nullopt;
+        if (!chosen || !copyOut(*chosen, path, MAX_PATHNAME_LEN))
+            return VAL_NO_FILE_SELECTED;
+        return AnsiExists(path) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
+    }
+    QApplication *app = application();
+    if (!app || mustNotBlock("file dialog", title, defaultDirectory))
+        return VAL_NO_FILE_SELECTED;
+
+    const bool saving = buttonLabel == VAL_SAVE_BUTTON;
+    QString dir = fromAnsi(defaultDirectory);
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        dir = QFileInfo(dir).isFile() ? QFileInfo(dir).absolutePath() : QDir::currentPath();
+
+    QFileDialog dialog(QApplication::activeWindow(), fromAnsi(title), dir);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters(fromAnsi(fileTypeList), restrictExtension != 0));
+    if (!allowMakeDirectory)
+        dialog.setOption(QFileDialog::ReadOnly, !saving);
+    if (restrictDirectory) {
+        QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog,
+                         [&dialog, dir](const QString &entered) {
+                             if (QDir(entered) != QDir(dir))
+                                 dialog.setDirectory(dir);
+                         });
+    }
+    if (defaultFileName && *defaultFileName)
+        dialog.selectFile(fromAnsi(defaultFileName));
+
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return VAL_NO_FILE_SELECTED;
+        const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().first());
+        auto ansi = toAnsi(chosen);
+        if (ansi && copyOut(*ansi, path, MAX_PATHNAME_LEN))
+            return QFileInfo::exists(chosen) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
+        // The program can only hold paths of 259 code page 949 bytes: say
+        // so and let the user choose again rather than hand back a cut path.
+        QMessageBox::warning(&dialog, fromAnsi(title),
+                             ansi ? QStringLiteral("경로가 너무 깁니다 (259바이트까지):\n%1").arg(chosen)
+                                  : QStringLiteral("이 이름에는 한국어 코드 페이지(CP949)로 쓸 수 없는 문자가 있습니다:\n%1").arg(chosen));
+    }
+}
+
+} // extern "C"
