@@ -1,1 +1,97 @@
+// A control on a panel. Each kind of control lives in one file under
+// controls/ and registers itself by the kind name the panel resources use;
+// the panel and the C interface only ever talk to this base class.
 #pragma once
+
+#include "platform/Platform.h"
+
+#include <QRect>
+#include <QString>
+#include <cstdarg>
+#include <map>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QWidget;
+
+namespace platform {
+
+class GraphWidget;
+class Panel;
+
+// A control as its panel resource describes it.
+struct ControlSpec {
+    int id = 0;
+    std::string kind;
+    QString label;
+    QRect geometry;
+    std::string callbackName;
+    CtrlCallbackPtr callback = nullptr;
+    std::map<std::string, std::string> properties; // kind-specific settings
+    std::string property(const std::string &key, const std::string &fallback = {}) const;
+    int intProperty(const std::string &key, int fallback) const;
+};
+
+class Control {
+public:
+    Control(Panel &panel, const ControlSpec &spec);
+    virtual ~Control();
+    Control(const Control &) = delete;
+    Control &operator=(const Control &) = delete;
+
+    int id() const { return spec_.id; }
+    const ControlSpec &spec() const { return spec_; }
+    // The whole control as placed on the panel (label included).
+    QWidget *frame() const { return frame_; }
+    // The widget a person works with (the text field, the button ...).
+    virtual QWidget *widget() const = 0;
+
+    // Values; `args` holds the one value argument, typed by the kind.
+    virtual int setValue(va_list args);
+    virtual int getValue(void *out) const;
+
+    // Attributes common to all kinds are handled here; kinds add theirs.
+    virtual int setAttribute(int attribute, intptr_t value);
+    virtual int getAttribute(int attribute, void *out) const;
+
+    // Lists (rings and the like).
+    virtual int insertItem(int index, const char *label, va_list args);
+    virtual int deleteItems(int index, int count);
+    virtual int setIndex(int index);
+    virtual int getIndex(int *index) const;
+    virtual int itemCount(int *count) const;
+    virtual int itemLabel(int index, char *label) const;
+
+    // Graphs; null for other kinds.
+    virtual GraphWidget *graph() const { return nullptr; }
+
+protected:
+    // Builds the frame: the label above `body` (when the label is not
+    // empty), placed at the resource's geometry. Kinds call it once.
+    void place(QWidget *body, bool showLabel = true);
+    // Sends an event to the control's callback, if it has one.
+    void fire(int event, intptr_t data1 = 0, intptr_t data2 = 0);
+    Panel &panel_;
+
+private:
+    ControlSpec spec_;
+    QWidget *frame_ = nullptr;
+    QLabel *labelWidget_ = nullptr;
+    bool showLabel_ = true;
+};
+
+using ControlFactory = std::unique_ptr<Control> (*)(Panel &, const ControlSpec &);
+bool registerControlKind(const char *kind, ControlFactory factory);
+// Null when the kind is unknown.
+std::unique_ptr<Control> createControl(Panel &panel, const ControlSpec &spec);
+
+} // namespace platform
+
+// In a control kind's file: PLATFORM_CONTROL_KIND("ring", RingControl)
+#define PLATFORM_CONTROL_KIND(kindName, Class)                                          \
+    namespace {                                                                         \
+    const bool registeredControlKind = ::platform::registerControlKind(                    \
+        kindName, [](::platform::Panel &p, const ::platform::ControlSpec &s)            \
+            -> std::unique_ptr<::platform::Control> { return std::make_unique<Class>(p, s); }); \
+    }

@@ -91,6 +91,17 @@ QApplication *application()
     return createApplication(nullptr);
 }
 
+std::string programDir()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    std::string self(buf, static_cast<size_t>(n));
+    const size_t slash = self.rfind('/');
+    return slash == 0 ? "/" : self.substr(0, slash);
+}
+
 bool runsOffscreen()
 {
     return QGuiApplication::platformName() == QLatin1String("offscreen")

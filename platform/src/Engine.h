@@ -1,6 +1,8 @@
 // The engine's one application object, created on demand.
 #pragma once
 
+#include <string>
+
 class QApplication;
 
 namespace platform {
@@ -12,5 +14,8 @@ QApplication *application();
 
 // Qt's offscreen platform: no person can answer a modal window there.
 bool runsOffscreen();
+
+// The running program's folder (UTF-8, no trailing slash).
+std::string programDir();
 
 } // namespace platform

@@ -1,1 +1,387 @@
-// placeholder
+// The C interface to panels and controls: handle look-up, then the
+// panel or the control's kind does the work.
+#include "Engine.h"
+#include "Panel.h"
+#include "Text.h"
+#include "graph/GraphWidget.h"
+
+#include "platform/AnsiFiles.h"
+#include "platform/Platform.h"
+#include "platform/PlatformTesting.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <dlfcn.h>
+#include <map>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::map<int, std::unique_ptr<Panel>> g_panels;
+int g_nextHandle = 1;
+
+// Callbacks are found by name in the running program (and the libraries
+// it loaded).
+void *resolve(const std::string &name)
+{
+    return name.empty() ? nullptr : dlsym(RTLD_DEFAULT, name.c_str());
+}
+
+// A relative resource name is looked up beside the running program.
+std::optional<std::string> resourcePath(const char *file)
+{
+    auto utf8 = cp949ToUtf8(file);
+    if (!utf8 || utf8->empty())
+        return std::nullopt;
+    if ((*utf8)[0] == '/')
+        return utf8;
+    return programDir() + '/' + *utf8;
+}
+
+Control *findControl(int panel, int control, int &status)
+{
+    Panel *p = findPanel(panel);
+    if (!p) {
+        status = PLATFORM_ERR_NO_PANEL;
+        return nullptr;
+    }
+    Control *c = p->control(control);
+    status = c ? PLATFORM_OK : PLATFORM_ERR_NO_CONTROL;
+    return c;
+}
+
+} // namespace
+
+Panel *findPanel(int handle)
+{
+    auto it = g_panels.find(handle);
+    return it == g_panels.end() ? nullptr : it->second.get();
+}
+
+namespace testing {
+
+QWidget *panelWidget(int panel)
+{
+    Panel *p = findPanel(panel);
+    return p ? p->window() : nullptr;
+}
+
+QWidget *controlWidget(int panel, int control)
+{
+    int status;
+    Control *c = findControl(panel, control, status);
+    return c ? c->widget() : nullptr;
+}
+
+} // namespace testing
+} // namespace platform
+
+using namespace platform;
+
+// Runs `body` on the control, or gives the look-up's failure.
+template <class Body>
+static int withControl(int panel, int control, Body &&body)
+{
+    int status;
+    Control *c = findControl(panel, control, status);
+    return c ? body(c) : status;
+}
+
+extern "C" {
+
+int LoadPanel(int parent, const char *file, int resourceId)
+{
+    (void)parent; // every panel here is a top-level window
+    auto path = resourcePath(file);
+    if (!path)
+        return PLATFORM_ERR_NO_FILE;
+    PanelSpec spec;
+    int status;
+    if (!readPanelSpec(*path, resourceId, spec, status))
+        return status;
+
+    // Bind every callback before anything is built: a name that does not
+    // resolve fails the whole load.
+    PanelCallbackPtr panelCallback = nullptr;
+    if (!spec.callbackName.empty()) {
+        panelCallback = reinterpret_cast<PanelCallbackPtr>(resolve(spec.callbackName));
+        if (!panelCallback)
+            return PLATFORM_ERR_CALLBACK;
+    }
+    for (ControlSpec &c : spec.controls) {
+        if (c.callbackName.empty())
+            continue;
+        c.callback = reinterpret_cast<CtrlCallbackPtr>(resolve(c.callbackName));
+        if (!c.callback)
+            return PLATFORM_ERR_CALLBACK;
+    }
+
+    if (!application())
+        return PLATFORM_ERR_ARGUMENT;
+    const int handle = g_nextHandle++;
+    auto panel = Panel::create(handle, spec, panelCallback, status);
+    if (!panel)
+        return status;
+    g_panels[handle] = std::move(panel);
+    return handle;
+}
+
+int DisplayPanel(int panel)
+{
+    Panel *p = findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    p->window()->show();
+    p->window()->raise();
+    p->window()->activateWindow();
+    return PLATFORM_OK;
+}
+
+int HidePanel(int panel)
+{
+    Panel *p = findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    p->window()->hide();
+    return PLATFORM_OK;
+}
+
+int DiscardPanel(int panel)
+{
+    auto it = g_panels.find(panel);
+    if (it == g_panels.end())
+        return PLATFORM_ERR_NO_PANEL;
+    g_panels.erase(it);
+    return PLATFORM_OK;
+}
+
+int SetPanelAttribute(int panel, int attribute, intptr_t value)
+{
+    Panel *p = findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    QWidget *w = p->window();
+    const int v = static_cast<int>(value);
+    switch (attribute) {
+    case ATTR_TITLE:
+        if (!value)
+            return PLATFORM_ERR_ARGUMENT;
+        w->setWindowTitle(fromAnsi(reinterpret_cast<const char *>(value)));
+        return PLATFORM_OK;
+    case ATTR_VISIBLE: w->setVisible(v != 0); return PLATFORM_OK;
+    case ATTR_LEFT: w->move(v, w->y()); return PLATFORM_OK;
+    case ATTR_TOP: w->move(w->x(), v); return PLATFORM_OK;
+    case ATTR_WIDTH: w->resize(v, w->height()); return PLATFORM_OK;
+    case ATTR_HEIGHT: w->resize(w->width(), v); return PLATFORM_OK;
+    default: return PLATFORM_ERR_ATTRIBUTE;
+    }
+}
+
+int GetPanelAttribute(int panel, int attribute, void *value)
+{
+    Panel *p = findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    if (!value)
+        return PLATFORM_ERR_ARGUMENT;
+    QWidget *w = p->window();
+    int *i = static_cast<int *>(value);
+    switch (attribute) {
+    case ATTR_TITLE: {
+        // At most 255 bytes: cut before a character that would not fit whole.
+        auto ansi = toAnsi(w->windowTitle()).value_or(std::string());
+        QString title = w->windowTitle();
+        while (ansi.size() > 255) {
+            title.chop(1);
+            ansi = toAnsi(title).value_or(std::string());
+        }
+        copyOut(ansi, static_cast<char *>(value), 256);
+        return PLATFORM_OK;
+    }
+    case ATTR_VISIBLE: *i = w->isVisible() ? 1 : 0; return PLATFORM_OK;
+    case ATTR_LEFT: *i = w->x(); return PLATFORM_OK;
+    case ATTR_TOP: *i = w->y(); return PLATFORM_OK;
+    case ATTR_WIDTH: *i = w->width(); return PLATFORM_OK;
+    case ATTR_HEIGHT: *i = w->height(); return PLATFORM_OK;
+    default: return PLATFORM_ERR_ATTRIBUTE;
+    }
+}
+
+int SetPanelPos(int panel, int top, int left)
+{
+    Panel *p = findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    QWidget *w = p->window();
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                    : QRect(0, 0, 1024, 768);
+    const int x = left == VAL_AUTO_CENTER ? screen.center().x() - w->width() / 2 : left;
+    const int y = top == VAL_AUTO_CENTER ? screen.center().y() - w->height() / 2 : top;
+    w->move(x, y);
+    return PLATFORM_OK;
+}
+
+int SetCtrlVal(int panel, int control, ...)
+{
+    int status;
+    Control *c = findControl(panel, control, status);
+    if (!c)
+        return status;
+    va_list args;
+    va_start(args, control);
+    status = c->setValue(args);
+    va_end(args);
+    return status;
+}
+
+int GetCtrlVal(int panel, int control, void *value)
+{
+    if (!value)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->getValue(value); });
+}
+
+int SetCtrlAttribute(int panel, int control, int attribute, intptr_t value)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->setAttribute(attribute, value); });
+}
+
+int GetCtrlAttribute(int panel, int control, int attribute, void *value)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->getAttribute(attribute, value); });
+}
+
+int InsertListItem(int panel, int control, int index, const char *label, ...)
+{
+    int status;
+    Control *c = findControl(panel, control, status);
+    if (!c)
+        return status;
+    va_list args;
+    va_start(args, label);
+    status = c->insertItem(index, label, args);
+    va_end(args);
+    return status;
+}
+
+int DeleteListItem(int panel, int control, int index, int count)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->deleteItems(index, count); });
+}
+
+int SetCtrlIndex(int panel, int control, int index)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->setIndex(index); });
+}
+
+int GetCtrlIndex(int panel, int control, int *index)
+{
+    if (!index)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->getIndex(index); });
+}
+
+int GetNumListItems(int panel, int control, int *count)
+{
+    if (!count)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->itemCount(count); });
+}
+
+int GetLabelFromIndex(int panel, int control, int index, char *label)
+{
+    if (!label)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->itemLabel(index, label); });
+}
+
+int PlotXY(int panel, int control, const void *x, const void *y, int n, int xType, int yType,
+           int plotStyle, int pointStyle, int lineStyle, int pointFrequency, int color)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g)
+            return PLATFORM_ERR_ATTRIBUTE;
+        if (n < 0 || (n > 0 && (!x || !y)))
+            return PLATFORM_ERR_ARGUMENT;
+        auto column = [n](const void *data, int type, std::vector<double> &out) {
+            out.resize(static_cast<size_t>(n));
+            if (type == VAL_DOUBLE) {
+                const double *d = static_cast<const double *>(data);
+                std::copy(d, d + n, out.begin());
+            } else if (type == VAL_FLOAT) {
+                const float *f = static_cast<const float *>(data);
+                std::copy(f, f + n, out.begin());
+            } else {
+                return false;
+            }
+            return true;
+        };
+        std::vector<double> xs, ys;
+        if (!column(x, xType, xs) || !column(y, yType, ys))
+            return PLATFORM_ERR_ARGUMENT;
+        PlotLook look;
+        look.plotStyle = plotStyle;
+        look.pointStyle = pointStyle;
+        look.lineStyle = lineStyle;
+        look.pointFrequency = pointFrequency;
+        look.color = QColor::fromRgb(static_cast<QRgb>(color) & 0xFFFFFFu);
+        return g->addPlot(std::move(xs), std::move(ys), look);
+    });
+}
+
+int DeleteGraphPlot(int panel, int control, int plot, int refresh)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g)
+            return PLATFORM_ERR_ATTRIBUTE;
+        if (!g->deletePlot(plot))
+            return PLATFORM_ERR_INDEX;
+        if (refresh == VAL_IMMEDIATE_DRAW)
+            g->repaint();
+        return PLATFORM_OK;
+    });
+}
+
+int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, double max)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g)
+            return PLATFORM_ERR_ATTRIBUTE;
+        if (axis != VAL_XAXIS && axis != VAL_LEFT_YAXIS)
+            return PLATFORM_ERR_ARGUMENT;
+        const auto which = axis == VAL_XAXIS ? GraphWidget::XAxis : GraphWidget::LeftYAxis;
+        if (mode == VAL_AUTOSCALE) {
+            g->setAutoscale(which);
+        } else {
+            if (!(min < max))
+                return PLATFORM_ERR_ARGUMENT;
+            g->setManualRange(which, min, max);
+        }
+        return PLATFORM_OK;
+    });
+}
+
+int EnableDragAndDrop(int panel)
+{
+    Panel *p = findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    p->setDropEnabled(true);
+    return PLATFORM_OK;
+}
+
+int DisableDragAndDrop(int panel)
+{
+    Panel *p = findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    p->setDropEnabled(false);
+    return PLATFORM_OK;
+}
+
+} // extern "C"

@@ -1,1 +1,46 @@
+// Panel resource files: our own text format, one INI-style section per
+// panel and per control.
+//
+//   # comment
+//   [Panel 1]
+//   title = Example
+//   width = 640
+//   height = 480
+//   callback = PanelCB            ; optional
+//
+//   [Panel 1 / Control 2]
+//   kind = string                 ; string, command, ring, graph, ...
+//   label = Data file
+//   left = 10
+//   top = 10
+//   width = 400
+//   height = 44
+//   anchor = left top right       ; edges that follow the window's edges
+//   callback = cmdBrowse          ; optional
+//   maxlength = 259               ; any other key is the kind's to read
+//
+// The file is UTF-8. Geometry is in pixels of the panel's client area.
 #pragma once
+
+#include "Control.h"
+
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct PanelSpec {
+    int resourceId = 0;
+    QString title;
+    int width = 640;
+    int height = 480;
+    std::string callbackName;
+    std::vector<ControlSpec> controls;
+};
+
+// Reads panel `resourceId` of the resource file at `utf8Path`. On failure
+// gives false with `status` set (no file, malformed, no such panel).
+bool readPanelSpec(const std::string &utf8Path, int resourceId, PanelSpec &spec, int &status);
+
+} // namespace platform

@@ -1,1 +1,78 @@
-// placeholder
+// The event loop and the few system services: program folder, path
+// joining, waiting.
+#include "Engine.h"
+#include "Text.h"
+
+#include "platform/AnsiFiles.h"
+#include "platform/Platform.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace platform {
+namespace {
+std::vector<QEventLoop *> g_loops; // innermost last
+} // namespace
+} // namespace platform
+
+using namespace platform;
+
+extern "C" {
+
+int RunUserInterface(void)
+{
+    if (!application())
+        return PLATFORM_ERR_ARGUMENT;
+    QEventLoop loop;
+    g_loops.push_back(&loop);
+    const int code = loop.exec();
+    g_loops.pop_back();
+    return code;
+}
+
+int QuitUserInterface(int code)
+{
+    if (g_loops.empty())
+        return PLATFORM_ERR_ARGUMENT;
+    g_loops.back()->exit(code);
+    return PLATFORM_OK;
+}
+
+int ProcessDrawEvents(void)
+{
+    if (QApplication::instance())
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return PLATFORM_OK;
+}
+
+void Delay(double seconds)
+{
+    if (seconds > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+int GetProjectDir(char *dir)
+{
+    if (!dir)
+        return PLATFORM_ERR_ARGUMENT;
+    auto ansi = utf8ToCp949(programDir());
+    if (!ansi)
+        return PLATFORM_ERR_TEXT;
+    return copyOut(*ansi, dir, MAX_PATHNAME_LEN) ? PLATFORM_OK : PLATFORM_ERR_ARGUMENT;
+}
+
+int MakePathname(const char *dir, const char *name, char *path)
+{
+    if (!dir || !name || !path)
+        return PLATFORM_ERR_ARGUMENT;
+    std::string joined(dir);
+    if (!joined.empty() && joined.back() != '/')
+        joined += '/';
+    joined += name;
+    return copyOut(joined, path, MAX_PATHNAME_LEN) ? PLATFORM_OK : PLATFORM_ERR_ARGUMENT;
+}
+
+} // extern "C"

@@ -1,1 +1,35 @@
-// placeholder
+// A command button: a press commits.
+#include "Control.h"
+
+#include <QPushButton>
+
+namespace platform {
+namespace {
+
+class CommandControl : public Control {
+public:
+    CommandControl(Panel &panel, const ControlSpec &spec) : Control(panel, spec)
+    {
+        button_ = new QPushButton(spec.label);
+        place(button_, false);
+        QObject::connect(button_, &QPushButton::clicked, button_, [this] { fire(EVENT_COMMIT); });
+    }
+
+    QWidget *widget() const override { return button_; }
+
+    int setAttribute(int attribute, intptr_t value) override
+    {
+        int r = Control::setAttribute(attribute, value);
+        if (attribute == ATTR_LABEL_TEXT && r == PLATFORM_OK)
+            button_->setText(spec().label);
+        return r;
+    }
+
+private:
+    QPushButton *button_;
+};
+
+} // namespace
+} // namespace platform
+
+PLATFORM_CONTROL_KIND("command", platform::CommandControl)

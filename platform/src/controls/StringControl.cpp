@@ -1,1 +1,98 @@
-// placeholder
+// A one-line text field. Its maximum length counts code page 949 bytes,
+// the unit in which programs size their buffers, and it only ever holds
+// text that code page 949 can write.
+#include "Control.h"
+#include "Text.h"
+
+#include <QLineEdit>
+#include <QValidator>
+
+namespace platform {
+namespace {
+
+class AnsiLengthValidator : public QValidator {
+public:
+    AnsiLengthValidator(int maxBytes, QObject *parent) : QValidator(parent), maxBytes_(maxBytes) {}
+    State validate(QString &input, int &) const override
+    {
+        auto ansi = toAnsi(input);
+        return ansi && static_cast<int>(ansi->size()) <= maxBytes_ ? Acceptable : Invalid;
+    }
+    int maxBytes_;
+};
+
+class StringControl : public Control {
+public:
+    StringControl(Panel &panel, const ControlSpec &spec) : Control(panel, spec)
+    {
+        edit_ = new QLineEdit;
+        validator_ = new AnsiLengthValidator(spec.intProperty("maxlength", 255), edit_);
+        edit_->setValidator(validator_);
+        place(edit_);
+        QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] { fire(EVENT_VAL_CHANGED); });
+        QObject::connect(edit_, &QLineEdit::returnPressed, edit_, [this] { fire(EVENT_COMMIT); });
+    }
+
+    QWidget *widget() const override { return edit_; }
+
+    int setValue(va_list args) override { return setText(va_arg(args, const char *)); }
+
+    int getValue(void *out) const override
+    {
+        // The validator keeps the text within the maximum length.
+        auto ansi = toAnsi(edit_->text());
+        copyOut(ansi ? *ansi : std::string(), static_cast<char *>(out),
+                static_cast<size_t>(validator_->maxBytes_) + 1);
+        return ansi ? PLATFORM_OK : PLATFORM_ERR_TEXT;
+    }
+
+    int setAttribute(int attribute, intptr_t value) override
+    {
+        switch (attribute) {
+        case ATTR_CTRL_VAL: return setText(reinterpret_cast<const char *>(value));
+        case ATTR_MAX_ENTRY_LENGTH:
+            if (value < 0)
+                return PLATFORM_ERR_ARGUMENT;
+            validator_->maxBytes_ = static_cast<int>(value);
+            return PLATFORM_OK;
+        default: return Control::setAttribute(attribute, value);
+        }
+    }
+
+    int getAttribute(int attribute, void *out) const override
+    {
+        if (attribute == ATTR_CTRL_VAL)
+            return getValue(out);
+        if (attribute == ATTR_MAX_ENTRY_LENGTH && out) {
+            *static_cast<int *>(out) = validator_->maxBytes_;
+            return PLATFORM_OK;
+        }
+        return Control::getAttribute(attribute, out);
+    }
+
+private:
+    // A text longer than the maximum is cut at the last whole character
+    // that fits, as a person typing it would have been stopped there.
+    int setText(const char *text)
+    {
+        if (!text)
+            return PLATFORM_ERR_ARGUMENT;
+        QString shown = fromAnsi(text);
+        for (;;) {
+            auto ansi = toAnsi(shown);
+            if (ansi && static_cast<int>(ansi->size()) <= validator_->maxBytes_)
+                break;
+            shown.chop(1);
+        }
+        edit_->setText(shown);
+        return PLATFORM_OK;
+    }
+
+    QLineEdit *edit_;
+    AnsiLengthValidator *validator_;
+};
+
+} // namespace
+} // namespace platform
+
+PLATFORM_CONTROL_KIND("string", platform::StringControl)

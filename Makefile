@@ -1,0 +1,46 @@
+# The two commands: `make run` and `make test`. Both install what is
+# missing first (scripts/install-deps), then configure and build.
+BUILD      ?= build
+SAN_BUILD  ?= build-san
+JOBS       ?= $(shell nproc)
+TEST_ENV    = QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+              XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime
+
+.PHONY: all deps build run test test-sanitize bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset dev >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
+	  echo "No display here. The program opens a window: run 'make run' in a desktop session,"; \
+	  echo "or without one: xvfb-run -a $(BUILD)/bin/Plot_Quenfy"; \
+	  exit 1; \
+	fi
+	@$(BUILD)/bin/Plot_Quenfy
+
+test: build
+	@mkdir -p $(BUILD)/xdg-runtime && chmod 700 $(BUILD)/xdg-runtime
+	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+	@mkdir -p $(SAN_BUILD)/xdg-runtime && chmod 700 $(SAN_BUILD)/xdg-runtime
+	@cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
+	  XDG_RUNTIME_DIR=$(CURDIR)/$(SAN_BUILD)/xdg-runtime \
+	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@scripts/run-benchmarks
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)

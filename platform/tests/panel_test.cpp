@@ -1,0 +1,314 @@
+// Panels and controls driven through the same events a person makes.
+#include "platform/Platform.h"
+#include "platform/PlatformTesting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Event {
+    int panel;
+    int control; // -1 for the panel
+    int event;
+    std::vector<std::string> dropped;
+};
+std::vector<Event> g_events;
+
+} // namespace
+
+PLATFORM_CALLBACK int TestPanelCB(int panel, int event, void *, intptr_t data1, intptr_t)
+{
+    Event e{panel, -1, event, {}};
+    if (event == EVENT_FILESDROPPED)
+        for (char **p = reinterpret_cast<char **>(data1); *p; ++p)
+            e.dropped.emplace_back(*p);
+    g_events.push_back(e);
+    return 0;
+}
+
+PLATFORM_CALLBACK int TestCtrlCB(int panel, int control, int event, void *, intptr_t, intptr_t)
+{
+    g_events.push_back({panel, control, event, {}});
+    return 0;
+}
+
+namespace {
+
+const char *kPanels = TEST_DATA_DIR "/panels.uir";
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_events.clear();
+        panel = LoadPanel(0, kPanels, 1);
+        ASSERT_GT(panel, 0);
+        ASSERT_EQ(DisplayPanel(panel), 0);
+        window = platform::testing::panelWidget(panel);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    void TearDown() override { DiscardPanel(panel); }
+
+    std::vector<int> eventsOf(int control) const
+    {
+        std::vector<int> out;
+        for (const Event &e : g_events)
+            if (e.control == control)
+                out.push_back(e.event);
+        return out;
+    }
+
+    template <class W> W *widget(int control)
+    {
+        return qobject_cast<W *>(platform::testing::controlWidget(panel, control));
+    }
+
+    int panel = -1;
+    QWidget *window = nullptr;
+};
+
+TEST_F(PanelTest, TitleComesFromResourceAndAttribute)
+{
+    char title[256];
+    ASSERT_EQ(GetPanelAttribute(panel, ATTR_TITLE, title), 0);
+    EXPECT_STREQ(title, "\xBD\xC3\xC7\xE8 \xC6\xD0\xB3\xCE"); // 시험 패널 in code page 949
+    ASSERT_EQ(SetPanelAttribute(panel, ATTR_TITLE, reinterpret_cast<intptr_t>("ZR - \xC4\x67")), 0);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ZR - \xED\x9B\x95"));
+}
+
+TEST_F(PanelTest, TypingIntoTheStringControl)
+{
+    QLineEdit *edit = widget<QLineEdit>(2);
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    QTest::keyClicks(edit, QString::fromUtf8("ab\xED\x9B\x95")); // ab훕
+    char value[11];
+    ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
+    EXPECT_STREQ(value, "ab\xC4\x67");
+    EXPECT_EQ(eventsOf(2), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_VAL_CHANGED, EVENT_VAL_CHANGED}));
+
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(eventsOf(2).back(), EVENT_COMMIT);
+
+    // The limit is 10 bytes of code page 949: 4 used, three Hangul
+    // characters take 6 more, a fourth does not fit.
+    QTest::keyClicks(edit, QString::fromUtf8("\xEC\xB8\xA1\xEC\xA0\x95\xEB\x8D\xB0\xEC\x9D\xB4"));
+    ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
+    EXPECT_STREQ(value, "ab\xC4\x67\xC3\xF8\xC1\xA4\xB5\xA5");
+    // An emoji cannot be held at all.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("ab\xED\x9B\x95\xEC\xB8\xA1\xEC\xA0\x95"));
+}
+
+TEST_F(PanelTest, SetCtrlValShowsTextAndCutsAtWholeCharacters)
+{
+    ASSERT_EQ(SetCtrlVal(panel, 2, "C:\\x"), 0);
+    EXPECT_EQ(widget<QLineEdit>(2)->text(), QStringLiteral("C:\\x"));
+    // 12 bytes into a 10-byte control: cut before the character that does not fit whole.
+    ASSERT_EQ(SetCtrlVal(panel, 2, "abc\xC3\xF8\xC1\xA4\xB5\xA5\xC0\xCC"), 0);
+    char value[11];
+    GetCtrlVal(panel, 2, value);
+    EXPECT_STREQ(value, "abc\xC3\xF8\xC1\xA4");
+    EXPECT_TRUE(eventsOf(2).empty()) << "a program's change is not a user's event";
+}
+
+TEST_F(PanelTest, ClickingTheButtonCommits)
+{
+    QPushButton *button = widget<QPushButton>(3);
+    ASSERT_TRUE(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].panel, panel);
+    EXPECT_EQ(g_events[0].control, 3);
+    EXPECT_EQ(g_events[0].event, EVENT_COMMIT);
+}
+
+TEST_F(PanelTest, RingItemsCarryIntValues)
+{
+    const int values[] = {-4, 3, 17};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(InsertListItem(panel, 4, i, std::to_string(values[i]).c_str(), values[i]), 0);
+    int count = 0, value = 0, index = -1;
+    ASSERT_EQ(GetNumListItems(panel, 4, &count), 0);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(SetCtrlIndex(panel, 4, 2), 0);
+    ASSERT_EQ(GetCtrlVal(panel, 4, &value), 0);
+    EXPECT_EQ(value, 17);
+    char label[256];
+    ASSERT_EQ(GetLabelFromIndex(panel, 4, 0, label), 0);
+    EXPECT_STREQ(label, "-4");
+    EXPECT_LT(SetCtrlIndex(panel, 4, 3), 0);
+    EXPECT_TRUE(eventsOf(4).empty());
+
+    // A person picks the item above: the value changes and the pick commits.
+    QComboBox *combo = widget<QComboBox>(4);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    ASSERT_EQ(GetCtrlVal(panel, 4, &value), 0);
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+
+    ASSERT_EQ(DeleteListItem(panel, 4, 0, -1), 0);
+    GetNumListItems(panel, 4, &count);
+    EXPECT_EQ(count, 0);
+    EXPECT_LT(GetCtrlVal(panel, 4, &value), 0) << "an empty ring has no value";
+    GetCtrlIndex(panel, 4, &index);
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(PanelTest, DroppedFilesReachThePanelInCodePage949)
+{
+    ASSERT_EQ(EnableDragAndDrop(panel), 0);
+    auto mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(QStringLiteral("/data/a.txt")),
+                   QUrl::fromLocalFile(QString::fromUtf8("/data/\xEC\xB8\xA1\xEC\xA0\x95 b.LIST"))});
+    const QPoint at(50, 50);
+    QDragEnterEvent enter(at, Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    delete mime;
+
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].event, EVENT_FILESDROPPED);
+    EXPECT_EQ(g_events[0].dropped,
+              (std::vector<std::string>{"/data/a.txt", "/data/\xC3\xF8\xC1\xA4 b.LIST"}));
+}
+
+TEST_F(PanelTest, ClosingTheWindowIsAnEventAndKeepsThePanel)
+{
+    window->close();
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].event, EVENT_CLOSE);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(PanelTest, ControlsFollowTheWindowsEdges)
+{
+    QWidget *graph = platform::testing::controlWidget(panel, 5);
+    QWidget *button = platform::testing::controlWidget(panel, 3);
+    const QSize graphBefore = graph->size();
+    const int buttonX = button->mapTo(window, QPoint()).x();
+    window->resize(window->width() + 100, window->height() + 50);
+    QApplication::processEvents();
+    EXPECT_EQ(graph->width(), graphBefore.width() + 100);
+    EXPECT_EQ(graph->height(), graphBefore.height() + 50);
+    EXPECT_EQ(button->mapTo(window, QPoint()).x(), buttonX + 100);
+}
+
+TEST_F(PanelTest, GraphPlotsAndDeletes)
+{
+    const double x[] = {0, 1, 2}, y[] = {1, 4, 9};
+    const float fy[] = {1.f, 2.f, 3.f};
+    const int a = PlotXY(panel, 5, x, y, 3, VAL_DOUBLE, VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, 0x00FF00);
+    const int b = PlotXY(panel, 5, x, fy, 3, VAL_DOUBLE, VAL_FLOAT, VAL_THIN_LINE, 0, VAL_SOLID, 1, 0xFF0000);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+    EXPECT_LT(PlotXY(panel, 5, x, y, 3, 99, VAL_DOUBLE, 1, 13, 0, 1, 0), 0) << "unknown data type";
+    EXPECT_LT(PlotXY(panel, 2, x, y, 3, VAL_DOUBLE, VAL_DOUBLE, 1, 13, 0, 1, 0), 0) << "not a graph";
+    EXPECT_EQ(DeleteGraphPlot(panel, 5, b, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_LT(DeleteGraphPlot(panel, 5, b, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_EQ(DeleteGraphPlot(panel, 5, -1, VAL_IMMEDIATE_DRAW), 0);
+    EXPECT_EQ(SetAxisScalingMode(panel, 5, VAL_LEFT_YAXIS, VAL_MANUAL, -1.0, 1.0), 0);
+    EXPECT_LT(SetAxisScalingMode(panel, 5, VAL_LEFT_YAXIS, VAL_MANUAL, 1.0, 1.0), 0);
+}
+
+TEST_F(PanelTest, EventLoopRunsUntilQuit)
+{
+    QTimer::singleShot(0, [] { QuitUserInterface(7); });
+    EXPECT_EQ(RunUserInterface(), 7);
+}
+
+TEST(Popups, AnswererRecordsAndChooses)
+{
+    platform::testing::PopupAnswerer answerer;
+    answerer.choose = [](const platform::testing::PopupRecord &r) -> std::optional<std::string> {
+        return r.title == "pick" ? std::optional<std::string>("/tmp/\xC4\x67.list") : std::nullopt;
+    };
+    platform::testing::setPopupAnswerer(&answerer);
+    MessagePopup("\xC1\xA4\xBA\xB8", "text"); // 정보
+    char path[MAX_PATHNAME_LEN] = "kept";
+    EXPECT_EQ(FileSelectPopup("/tmp", "Untitled.list", "*.list", "cancel me", VAL_SELECT_BUTTON, 0, 0, 1, 0, path),
+              VAL_NO_FILE_SELECTED);
+    EXPECT_STREQ(path, "kept");
+    EXPECT_NE(FileSelectPopup("/tmp", "Untitled.list", "*.list", "pick", VAL_SELECT_BUTTON, 0, 0, 1, 0, path),
+              VAL_NO_FILE_SELECTED);
+    EXPECT_STREQ(path, "/tmp/\xC4\x67.list");
+    platform::testing::setPopupAnswerer(nullptr);
+
+    ASSERT_EQ(answerer.popups.size(), 3u);
+    EXPECT_EQ(answerer.popups[0].title, "\xC1\xA4\xBA\xB8");
+    EXPECT_EQ(answerer.popups[0].text, "text");
+    EXPECT_EQ(answerer.popups[1].kind, platform::testing::PopupRecord::FileSelect);
+    EXPECT_EQ(answerer.popups[1].defaultName, "Untitled.list");
+    EXPECT_EQ(answerer.popups[1].typeList, "*.list");
+}
+
+TEST(Popups, RealModalPopupIsAnsweredByATimer)
+{
+    platform::testing::showModalPopupsOffscreen(true);
+    QString seenTitle;
+    QTimer::singleShot(50, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        seenTitle = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    MessagePopup("\xC1\xA4\xBA\xB8", "\xC4\x67");
+    platform::testing::showModalPopupsOffscreen(false);
+    EXPECT_EQ(seenTitle, QString::fromUtf8("\xEC\xA0\x95\xEB\xB3\xB4"));
+}
+
+TEST(Popups, OffscreenWithoutAnswererNeverWaits)
+{
+    EXPECT_EQ(MessagePopup("title", "nobody answers this"), 0);
+    char path[MAX_PATHNAME_LEN] = "kept";
+    EXPECT_EQ(FileSelectPopup("", "", "*.list", "t", VAL_SELECT_BUTTON, 0, 0, 1, 0, path), VAL_NO_FILE_SELECTED);
+    EXPECT_STREQ(path, "kept");
+}
+
+TEST(LoadPanel, FailsWithANegativeHandle)
+{
+    struct Row {
+        const char *name;
+        const char *file;
+        int id;
+    } rows[] = {
+        {"missing file", "/nonexistent/panels.uir", 1},
+        {"missing panel id", kPanels, 9},
+        {"callback that does not resolve", kPanels, 2},
+        {"unknown control kind", kPanels, 3},
+    };
+    for (const Row &r : rows)
+        EXPECT_LT(LoadPanel(0, r.file, r.id), 0) << r.name;
+}
+
+TEST(Paths, ProjectDirAndMakePathname)
+{
+    char dir[MAX_PATHNAME_LEN], path[MAX_PATHNAME_LEN];
+    ASSERT_EQ(GetProjectDir(dir), 0);
+    EXPECT_EQ(dir[0], '/');
+    ASSERT_EQ(MakePathname("/data", "a.list", path), 0);
+    EXPECT_STREQ(path, "/data/a.list");
+    const std::string longName(300, 'x');
+    EXPECT_LT(MakePathname("/data", longName.c_str(), path), 0);
+    EXPECT_STREQ(path, "");
+}
+
+} // namespace
