@@ -48,6 +48,18 @@ int ProcessDrawEvents(void)
     return PLATFORM_OK;
 }
 
+void SetWaitCursor(int on)
+{
+    static bool shown = false;
+    if (!QApplication::instance() || shown == (on != 0))
+        return;
+    shown = on != 0;
+    if (shown)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void Delay(double seconds)
 {
     if (seconds > 0)

@@ -108,6 +108,8 @@ PLATFORM_API int RunUserInterface(void);
 PLATFORM_API int QuitUserInterface(int code);
 /* Lets pending redraws happen (user input is left queued). */
 PLATFORM_API int ProcessDrawEvents(void);
+/* 1 shows the busy cursor over every window, 0 takes it away. */
+PLATFORM_API void SetWaitCursor(int on);
 /* Waits `seconds` without dispatching user input. */
 PLATFORM_API void Delay(double seconds);
 

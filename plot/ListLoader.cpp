@@ -1,0 +1,413 @@
+#include "ListLoader.h"
+
+#include "ostrel/Ostrel.h"
+#include "platform/AnsiFiles.h"
+
+#include <fast_float/fast_float.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace quenfy {
+namespace {
+
+// The C locale's whitespace, byte by byte: a code page 949 trail byte is
+// never taken for a space.
+inline bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool isHexDigit(unsigned char c)
+{
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+// A field longer than this cannot be a number anyone wrote; it is dropped
+// instead of growing the buffer without end.
+constexpr size_t kMaxField = size_t(64) << 20;
+
+// Matches `word` (lower case) at p, ignoring case. Ok, Bad, or More when
+// the buffer ends first.
+int matchWord(const char *p, const char *end, const char *word)
+{
+    for (; *word; ++word, ++p) {
+        if (p == end)
+            return -1;
+        if (lower(static_cast<unsigned char>(*p)) != static_cast<unsigned char>(*word))
+            return 0;
+    }
+    return 1;
+}
+
+} // namespace
+
+ListScanner::ListScanner(std::FILE *file, size_t chunkBytes)
+    : file_(file), buf_(chunkBytes), chunk_(chunkBytes)
+{
+}
+
+bool ListScanner::rewind()
+{
+    if (std::fseek(file_, 0, SEEK_SET) != 0)
+        return false;
+    std::clearerr(file_);
+    pos_ = end_ = 0;
+    base_ = 0;
+    eof_ = false;
+    dropped_ = 0;
+    return true;
+}
+
+// Keeps the bytes from pos_ on, reads more after them. False when nothing
+// more could be read.
+bool ListScanner::refill()
+{
+    if (eof_)
+        return false;
+    if (pos_ > 0) {
+        std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        base_ += static_cast<long long>(pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    if (end_ == buf_.size()) {
+        if (buf_.size() >= kMaxField)
+            return false;
+        buf_.resize(buf_.size() * 2);
+    }
+    const size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+    end_ += n;
+    if (n == 0)
+        eof_ = true;
+    return n > 0;
+}
+
+bool ListScanner::skipSpace()
+{
+    for (;;) {
+        while (pos_ < end_ && isSpace(static_cast<unsigned char>(buf_[pos_])))
+            ++pos_;
+        if (pos_ < end_)
+            return true;
+        if (!refill())
+            return false;
+    }
+}
+
+void ListScanner::dropRestOfLine()
+{
+    ++dropped_;
+    for (;;) {
+        const void *nl = std::memchr(buf_.data() + pos_, '\n', end_ - pos_);
+        if (nl) {
+            pos_ = static_cast<size_t>(static_cast<const char *>(nl) - buf_.data()) + 1;
+            return;
+        }
+        pos_ = end_;
+        if (!refill())
+            return;
+    }
+}
+
+// A floating-point field as the scan reads it: an optional sign, then
+// "inf" or "infinity", "nan", a hexadecimal form "0x..." with an optional
+// binary exponent, or decimal digits with an optional point and exponent.
+// An exponent marker without digits is taken and means no exponent. On Ok,
+// p is moved past the field and *value (when given) holds its value.
+ListScanner::Field ListScanner::scanDouble(const char *&p, double *value) const
+{
+    const char *const start = p;
+    const char *const end = buf_.data() + end_;
+    // Running into the end of the buffer before the field ended: more bytes
+    // may complete it, unless the file has ended.
+    auto atEnd = [&](const char *q) { return q == end; };
+    const char *q = p;
+    bool negative = false;
+    if (q != end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    if (atEnd(q))
+        return eof_ ? Field::Bad : Field::More;
+
+    const unsigned char first = lower(static_cast<unsigned char>(*q));
+    if (first == 'i' || first == 'n') {
+        const bool inf = first == 'i';
+        int m = matchWord(q, end, inf ? "inf" : "nan");
+        if (m < 0)
+            return eof_ ? Field::Bad : Field::More;
+        if (m == 0)
+            return Field::Bad;
+        q += 3;
+        if (inf && q != end && lower(static_cast<unsigned char>(*q)) == 'i') {
+            m = matchWord(q, end, "inity");
+            if (m < 0)
+                return eof_ ? Field::Bad : Field::More;
+            if (m == 0)
+                return Field::Bad;
+            q += 5;
+        }
+        if (q == end && !eof_)
+            return Field::More; // the field might go on; decide when it has ended
+        if (value) {
+            const double v = inf ? std::numeric_limits<double>::infinity()
+                                 : std::numeric_limits<double>::quiet_NaN();
+            *value = negative ? -v : v;
+        }
+        p = q;
+        return Field::Ok;
+    }
+
+    bool hex = false;
+    if (*q == '0' && q + 1 != end && lower(static_cast<unsigned char>(q[1])) == 'x') {
+        if (q + 2 == end)
+            return eof_ ? Field::Bad : Field::More;
+        const unsigned char after = static_cast<unsigned char>(q[2]);
+        if (!isHexDigit(after) && after != '.')
+            return Field::Bad;
+        hex = true;
+        q += 2;
+    } else if (*q == '0' && q + 1 == end && !eof_) {
+        return Field::More; // "0" then perhaps "x"
+    }
+
+    auto isMantissaDigit = [hex](unsigned char c) { return hex ? isHexDigit(c) : isDigit(c); };
+    bool digits = false;
+    while (q != end && isMantissaDigit(static_cast<unsigned char>(*q))) {
+        ++q;
+        digits = true;
+    }
+    if (q != end && *q == '.') {
+        ++q;
+        while (q != end && isMantissaDigit(static_cast<unsigned char>(*q))) {
+            ++q;
+            digits = true;
+        }
+    }
+    if (q == end && !eof_)
+        return Field::More;
+    if (!digits && !hex)
+        return Field::Bad;
+    // Where the number's value ends: an exponent marker without digits
+    // is taken but adds nothing.
+    const char *valueEnd = q;
+    if (q != end && lower(static_cast<unsigned char>(*q)) == (hex ? 'p' : 'e')) {
+        ++q;
+        if (q != end && (*q == '+' || *q == '-'))
+            ++q;
+        const char *exponentDigits = q;
+        while (q != end && isDigit(static_cast<unsigned char>(*q)))
+            ++q;
+        if (q == end && !eof_)
+            return Field::More;
+        if (q != exponentDigits)
+            valueEnd = q;
+    }
+
+    if (value) {
+        const char *numberStart = negative || *start == '+' ? start + 1 : start;
+        double v = 0;
+        bool done = false;
+        if (!hex) {
+            auto r = fast_float::from_chars(numberStart, valueEnd, v);
+            // Anything it does not take whole goes the C library's way.
+            done = r.ec == std::errc() && r.ptr == valueEnd;
+        }
+        if (!done) {
+            const std::string text(numberStart, valueEnd);
+            v = std::strtod(text.c_str(), nullptr);
+        }
+        *value = negative ? -v : v;
+    }
+    p = q;
+    return Field::Ok;
+}
+
+// An int field: an optional sign and decimal digits, within the int range.
+ListScanner::Field ListScanner::scanInt(const char *&p, int &value) const
+{
+    const char *const end = buf_.data() + end_;
+    const char *q = p;
+    bool negative = false;
+    if (q != end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    long long v = 0;
+    bool digits = false, overflow = false;
+    while (q != end && isDigit(static_cast<unsigned char>(*q))) {
+        if (!overflow) {
+            v = v * 10 + (*q - '0');
+            overflow = v > static_cast<long long>(INT_MAX) + 1;
+        }
+        ++q;
+        digits = true;
+    }
+    if (q == end && !eof_)
+        return Field::More;
+    if (!digits || overflow)
+        return Field::Bad;
+    if (negative)
+        v = -v;
+    if (v > INT_MAX || v < INT_MIN)
+        return Field::Bad;
+    value = static_cast<int>(v);
+    p = q;
+    return Field::Ok;
+}
+
+bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
+{
+    for (;;) {
+        double fx = 0, fy = 0;
+        int n = 0;
+        int field = 0;
+        bool bad = false;
+        while (field < 3) {
+            if (!skipSpace()) {
+                if (field > 0)
+                    ++dropped_; // the file ended inside a record
+                return false;
+            }
+            const char *p = buf_.data() + pos_;
+            Field r;
+            if (field == 1)
+                r = scanInt(p, n);
+            else
+                r = scanDouble(p, convertFloats ? (field == 0 ? &fx : &fy) : nullptr);
+            if (r == Field::More) {
+                // At the end of the file the field is decided with what there
+                // is; a field too long for any number is dropped.
+                if (!refill() && !eof_) {
+                    bad = true;
+                    break;
+                }
+                continue;
+            }
+            if (r == Field::Bad) {
+                bad = true;
+                break;
+            }
+            pos_ = static_cast<size_t>(p - buf_.data());
+            ++field;
+        }
+        if (bad) {
+            dropRestOfLine();
+            continue;
+        }
+        if (convertFloats) {
+            x = fx;
+            y = fy;
+        }
+        number = n;
+        return true;
+    }
+}
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+} // namespace
+
+LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress)
+{
+    LoadReport report;
+    std::unique_ptr<std::FILE, FileCloser> file(AnsiFopen(path, "rb"));
+    if (!file) {
+        report.outcome = LoadOutcome::CannotOpen;
+        return report;
+    }
+    const long long total = 2 * std::max(0LL, AnsiFileSize(path));
+    auto tell = [&](long long done) {
+        if (progress)
+            progress(std::min(done, total), total);
+    };
+
+    // Only now that the new file is open does the earlier load go.
+    Finish_DATAXY(data->xy, data->num_kinds);
+    std::memset(data->numbers, 0, sizeof(int) * static_cast<size_t>(data->max_kinds));
+    std::memset(data->counts, 0, sizeof(int) * static_cast<size_t>(data->max_kinds));
+    data->num_kinds = 0;
+
+    ListScanner scanner(file.get());
+    constexpr long long kReportEvery = 1 << 16; // records between progress reports
+    double x = 0, y = 0;
+    int number = 0;
+    long long seen = 0;
+
+    // First pass: count each number's records.
+    while (scanner.next(x, number, y, false)) {
+        int i = Find_Number_Index(data, number);
+        if (i < 0) {
+            if (data->num_kinds == data->max_kinds) {
+                report.outcome = LoadOutcome::TooManyNumbers;
+                return report;
+            }
+            i = data->num_kinds++;
+            data->numbers[i] = number;
+            data->counts[i] = 0;
+        }
+        // A count cannot pass the int range: the arrays are sized by it.
+        if (data->counts[i] == INT_MAX) {
+            report.outcome = LoadOutcome::NoMemory;
+            return report;
+        }
+        ++data->counts[i];
+        if (++seen % kReportEvery == 0)
+            tell(scanner.consumed());
+    }
+    report.dropped = scanner.dropped();
+    tell(total / 2);
+
+    ZR_Sort_intArray(0, 2, data->num_kinds, data->numbers, data->counts);
+
+    for (int i = 0; i < data->num_kinds; ++i) {
+        DATAXY &xy = data->xy[i];
+        const size_t n = static_cast<size_t>(data->counts[i]);
+        xy.x = static_cast<double *>(std::calloc(n, sizeof(double)));
+        xy.y = static_cast<double *>(std::calloc(n, sizeof(double)));
+        if (!xy.x || !xy.y) {
+            std::free(xy.x);
+            std::free(xy.y);
+            xy.x = xy.y = nullptr;
+            report.outcome = LoadOutcome::NoMemory;
+            return report;
+        }
+        xy.alloc_points = data->counts[i];
+        xy.num_points = 0;
+    }
+
+    // Second pass: fill the arrays, never past what the first pass counted.
+    if (!scanner.rewind()) {
+        report.outcome = LoadOutcome::CannotOpen;
+        return report;
+    }
+    seen = 0;
+    while (scanner.next(x, number, y, true)) {
+        const int i = Find_Number_Index(data, number);
+        if (i < 0) {
+            report.outcome = LoadOutcome::UnknownNumber;
+            return report;
+        }
+        DATAXY &xy = data->xy[i];
+        if (xy.num_points < xy.alloc_points) {
+            xy.x[xy.num_points] = x;
+            xy.y[xy.num_points] = y;
+            ++xy.num_points;
+            ++report.records;
+        }
+        if (++seen % kReportEvery == 0)
+            tell(total / 2 + scanner.consumed());
+    }
+    tell(total);
+    return report;
+}
+
+} // namespace quenfy

@@ -1,0 +1,78 @@
+// Reading ".list" files: records of three whitespace-separated fields,
+// x (double), number (int) and y (double), read as the scan format
+// "%lf %d %lf" reads them, over large buffered reads.
+//
+// A record that does not convert completely (a word, a header line, a
+// number outside the int range, a file that ends inside a record) is
+// dropped together with the rest of its line, so every pass over the same
+// bytes drops exactly the same records. No user-interface code here.
+#pragma once
+
+#include "Plot_Quenfy_common.h"
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace quenfy {
+
+class ListScanner {
+public:
+    explicit ListScanner(std::FILE *file, size_t chunkBytes = size_t(1) << 20);
+
+    // The next complete record; false at the end of the file. With
+    // convertFloats false the x and y fields are only checked, not
+    // converted (x and y are left alone).
+    bool next(double &x, int &number, double &y, bool convertFloats = true);
+
+    // Back to the start of the file, counters cleared.
+    bool rewind();
+
+    long long dropped() const { return dropped_; }
+    // Bytes taken from the file so far.
+    long long consumed() const { return base_ + static_cast<long long>(pos_); }
+
+private:
+    enum class Field { Ok, Bad, More };
+    bool refill();
+    bool skipSpace();       // false at the end of the file
+    void dropRestOfLine();
+    Field scanDouble(const char *&p, double *value) const;
+    Field scanInt(const char *&p, int &value) const;
+
+    std::FILE *file_;
+    std::vector<char> buf_;
+    size_t chunk_;
+    size_t pos_ = 0;
+    size_t end_ = 0;
+    long long base_ = 0; // file offset of buf_[0]
+    bool eof_ = false;
+    long long dropped_ = 0;
+};
+
+enum class LoadOutcome {
+    Loaded,
+    CannotOpen,      // nothing changed
+    TooManyNumbers,  // a record brought one distinct number more than the table holds
+    NoMemory,        // the point arrays of a number could not be allocated
+    UnknownNumber    // the second pass met a number the first did not count
+};
+
+struct LoadReport {
+    LoadOutcome outcome = LoadOutcome::Loaded;
+    long long records = 0; // records stored
+    long long dropped = 0; // records dropped (first pass; the second drops the same)
+};
+
+// Called now and then with the bytes read over both passes and their total
+// (twice the file size).
+using LoadProgress = std::function<void(long long done, long long total)>;
+
+// Loads the file at `path` (code page 949 name) into `data`, which must be
+// set up. Two passes: the first counts each number's records, the table is
+// sorted ascending, each number's arrays are allocated at their counted
+// size, the second fills them. The earlier load is released only once the
+// new file has opened; every load starts from an empty number table.
+LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress = {});
+
+} // namespace quenfy

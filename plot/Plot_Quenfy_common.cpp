@@ -1,0 +1,185 @@
+// The series store, the load of a ".list" file into it, and the plot.
+#include "Plot_Quenfy_common.h"
+
+#include "ListLoader.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#ifndef VENDOR_LABEL
+#define VENDOR_LABEL "ZR"
+#endif
+
+QFYDATA qfydata;
+char plotquenfy_status[PLOTQUENFY_PATH_LEN];
+char Buffer[PLOTQUENFY_PATH_LEN];
+
+namespace {
+
+[[noreturn]] void fatal(const char *message)
+{
+    MessagePopup("정보", message);
+    std::exit(0);
+}
+
+// Shows work going on once a load has taken longer than half a second:
+// a busy cursor and the share of bytes read over both passes, with the
+// window redrawn meanwhile.
+class LoadFeedback {
+public:
+    void operator()(long long done, long long total)
+    {
+        if (!busy_) {
+            if (seconds() - start_ < 0.5)
+                return;
+            busy_ = true;
+            SetWaitCursor(1);
+        }
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        if (percent == shown_)
+            return;
+        shown_ = percent;
+        char text[64];
+        std::snprintf(text, sizeof text, "읽는 중... %d%%", percent);
+        SetCtrlVal(panelHandle, PANEL_STATUS, text);
+        ProcessDrawEvents();
+    }
+    ~LoadFeedback()
+    {
+        if (busy_)
+            SetWaitCursor(0);
+    }
+
+private:
+    // <chrono> is kept out of code built for code page 949 literals.
+    static double seconds()
+    {
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+    double start_ = seconds();
+    bool busy_ = false;
+    int shown_ = -1;
+};
+
+void showOutcome(const QFYDATA *data, const quenfy::LoadReport &report)
+{
+    char text[128];
+    int n = std::snprintf(text, sizeof text, "번호 %d개, 점 %lld개", data->num_kinds, report.records);
+    if (report.dropped > 0)
+        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ", 읽지 못해 건너뛴 레코드 %lld개",
+                      report.dropped);
+    SetCtrlVal(panelHandle, PANEL_STATUS, text);
+}
+
+} // namespace
+
+int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
+{
+    std::snprintf(plotquenfy_status, PLOTQUENFY_PATH_LEN, "%s - %s %s", VENDOR_LABEL, "Plot_Quenfy",
+                  "v1.0.001");
+    SetPanelAttribute(panelHandle, ATTR_TITLE, reinterpret_cast<intptr_t>(plotquenfy_status));
+    EnableDragAndDrop(panelHandle);
+    Initialize_Quenfy_Data(&qfydata, PLOTQUENFY_CAPACITY);
+    return 0;
+}
+
+void Finish_Plot_Quenfy(void)
+{
+    Finish_Quenfy_Data(&qfydata);
+}
+
+void Initialize_Quenfy_Data(QFYDATA *data, int capacity)
+{
+    data->max_kinds = 0;
+    data->num_kinds = 0;
+    if (capacity <= 0)
+        return;
+    const size_t n = static_cast<size_t>(capacity);
+    data->numbers = static_cast<int *>(std::calloc(n, sizeof(int)));
+    data->counts = static_cast<int *>(std::calloc(n, sizeof(int)));
+    data->xy = static_cast<DATAXY *>(std::calloc(n, sizeof(DATAXY)));
+    if (!data->numbers || !data->counts || !data->xy)
+        fatal("메모리 할당 에러입니다. 프로그램을 종료합니다.");
+    data->max_kinds = capacity;
+}
+
+void Finish_Quenfy_Data(QFYDATA *data)
+{
+    if (data->max_kinds <= 0)
+        return;
+    std::free(data->numbers);
+    std::free(data->counts);
+    Finish_DATAXY(data->xy, data->num_kinds);
+    std::free(data->xy);
+    data->numbers = nullptr;
+    data->counts = nullptr;
+    data->xy = nullptr;
+    data->max_kinds = 0;
+}
+
+void Finish_DATAXY(DATAXY *xy, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        std::free(xy[i].x);
+        std::free(xy[i].y);
+        xy[i] = DATAXY{};
+    }
+}
+
+void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
+{
+    quenfy::LoadReport report;
+    {
+        LoadFeedback feedback;
+        report = quenfy::loadListFile(data, path, std::ref(feedback));
+    }
+    switch (report.outcome) {
+    case quenfy::LoadOutcome::CannotOpen:
+        return;
+    case quenfy::LoadOutcome::TooManyNumbers:
+        fatal("최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.");
+    case quenfy::LoadOutcome::NoMemory:
+        fatal("데이터 메모리 할당 에러입니다. 프로그램을 종료합니다.");
+    case quenfy::LoadOutcome::UnknownNumber:
+        fatal("이상하네요... pass1에서 검색했을 땐 없는 번호인데요... 프로그램 종료합니다.");
+    case quenfy::LoadOutcome::Loaded:
+        break;
+    }
+
+    DeleteListItem(panelHandle, PANEL_NUMBER, 0, -1);
+    for (int i = 0; i < data->num_kinds; ++i) {
+        std::snprintf(Buffer, PLOTQUENFY_PATH_LEN, "%d", data->numbers[i]);
+        InsertListItem(panelHandle, PANEL_NUMBER, i, Buffer, data->numbers[i]);
+    }
+    showOutcome(data, report);
+    if (index < 0 || index >= data->num_kinds) {
+        // Nothing to show: the graph must not keep the previous file's points.
+        DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
+        return;
+    }
+    SetCtrlIndex(panelHandle, PANEL_NUMBER, index);
+    Plot_Quenfy_Data(data, data->numbers[index]);
+}
+
+void Plot_Quenfy_Data(QFYDATA *data, int number)
+{
+    const int i = Find_Number_Index(data, number);
+    if (i < 0)
+        return;
+    DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
+    PlotXY(panelHandle, PANEL_GRAPH, data->xy[i].x, data->xy[i].y, data->xy[i].num_points, VAL_DOUBLE,
+           VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, 0x00FF00);
+}
+
+int Find_Number_Index(const QFYDATA *data, int number)
+{
+    for (int i = 0; i < data->num_kinds; ++i)
+        if (data->numbers[i] == number)
+            return i;
+    return -1;
+}

@@ -1,0 +1,52 @@
+// The series store of Plot_Quenfy: up to 20 distinct record numbers, each
+// with the XY points a ".list" file holds for it; loading and plotting.
+#pragma once
+
+#define PLOTQUENFY_CAPACITY 20
+#define PLOTQUENFY_PATH_LEN 260
+
+// Panel controls used by the store.
+enum {
+    PANEL_PATH = 2,     // the data file's path (259 characters)
+    PANEL_GRAPH = 5,    // the graph
+    PANEL_NUMBER = 7,   // the number selector, items carry the number
+    PANEL_STATUS = 8    // a line saying what the last load found
+};
+
+// The points of one number.
+typedef struct {
+    int alloc_points;  // length of x and y (the count of the first pass)
+    int num_points;    // points stored so far
+    double *x;
+    double *y;
+} DATAXY;
+
+typedef struct {
+    int max_kinds;     // capacity of the tables; 0 while not set up
+    int num_kinds;     // distinct numbers held
+    int *numbers;      // ascending after every load
+    int *counts;       // records counted per number by the first pass
+    DATAXY *xy;        // points per number, same index
+} QFYDATA;
+
+extern QFYDATA qfydata;
+extern int panelHandle;
+extern char plotquenfy_status[];
+extern char Buffer[PLOTQUENFY_PATH_LEN];
+
+int Initialize_Plot_Quenfy_Before_DisplayPanel(void);
+void Finish_Plot_Quenfy(void);
+
+void Initialize_Quenfy_Data(QFYDATA *data, int capacity);
+void Finish_Quenfy_Data(QFYDATA *data);
+void Finish_DATAXY(DATAXY *xy, int n);
+
+// Loads the ".list" file at `path` (code page 949), refills the selector,
+// selects item `index` and plots its number. An unopenable path changes
+// nothing.
+void Process_Quenfy_Data(QFYDATA *data, const char *path, int index);
+// Draws that number's points in place of what the graph showed; a number
+// not in the table leaves the graph alone.
+void Plot_Quenfy_Data(QFYDATA *data, int number);
+// The table index of `number`, or -1.
+int Find_Number_Index(const QFYDATA *data, int number);
