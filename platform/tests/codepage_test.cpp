@@ -23,7 +23,7 @@ TEST(Codepage, ConvertsBothWays)
         {"ascii", "plot.list", "plot.list"},
         {"hangul", "\xEC\xB8\xA1\xEC\xA0\x95", "\xC3\xF8\xC1\xA4"},  // 측정
         {"extension code", "\xED\x9B\x95", "\xC4\x67"},              // 훕: outside EUC-KR
-        {"micro sign", "\xC2\xB5", "\xA7\xEC"},
+        {"greek mu", "\xCE\xBC", "\xA5\xEC"},
         {"empty", "", ""},
     };
     for (const Row &r : rows) {

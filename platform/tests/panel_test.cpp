@@ -72,6 +72,14 @@ protected:
         return out;
     }
 
+    // Types text as key presses that carry it, as a keyboard or an input
+    // method delivers Hangul.
+    static void type(QWidget *w, const QString &text)
+    {
+        for (QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+
     template <class W> W *widget(int control)
     {
         return qobject_cast<W *>(platform::testing::controlWidget(panel, control));
@@ -95,7 +103,7 @@ TEST_F(PanelTest, TypingIntoTheStringControl)
     QLineEdit *edit = widget<QLineEdit>(2);
     ASSERT_TRUE(edit);
     edit->setFocus();
-    QTest::keyClicks(edit, QString::fromUtf8("ab\xED\x9B\x95")); // ab훕
+    type(edit, QString::fromUtf8("ab\xED\x9B\x95")); // ab훕
     char value[11];
     ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
     EXPECT_STREQ(value, "ab\xC4\x67");
@@ -106,12 +114,12 @@ TEST_F(PanelTest, TypingIntoTheStringControl)
 
     // The limit is 10 bytes of code page 949: 4 used, three Hangul
     // characters take 6 more, a fourth does not fit.
-    QTest::keyClicks(edit, QString::fromUtf8("\xEC\xB8\xA1\xEC\xA0\x95\xEB\x8D\xB0\xEC\x9D\xB4"));
+    type(edit, QString::fromUtf8("\xEC\xB8\xA1\xEC\xA0\x95\xEB\x8D\xB0\xEC\x9D\xB4"));
     ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
     EXPECT_STREQ(value, "ab\xC4\x67\xC3\xF8\xC1\xA4\xB5\xA5");
     // An emoji cannot be held at all.
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, QString::fromUtf8("\xF0\x9F\x98\x80"));
+    type(edit, QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(edit->text(), QString::fromUtf8("ab\xED\x9B\x95\xEC\xB8\xA1\xEC\xA0\x95"));
 }
 
@@ -119,11 +127,12 @@ TEST_F(PanelTest, SetCtrlValShowsTextAndCutsAtWholeCharacters)
 {
     ASSERT_EQ(SetCtrlVal(panel, 2, "C:\\x"), 0);
     EXPECT_EQ(widget<QLineEdit>(2)->text(), QStringLiteral("C:\\x"));
-    // 12 bytes into a 10-byte control: cut before the character that does not fit whole.
+    // 11 bytes into a 10-byte control: the last character would need bytes
+    // 10 and 11, so the text ends after 9 bytes rather than half a character.
     ASSERT_EQ(SetCtrlVal(panel, 2, "abc\xC3\xF8\xC1\xA4\xB5\xA5\xC0\xCC"), 0);
     char value[11];
     GetCtrlVal(panel, 2, value);
-    EXPECT_STREQ(value, "abc\xC3\xF8\xC1\xA4");
+    EXPECT_STREQ(value, "abc\xC3\xF8\xC1\xA4\xB5\xA5");
     EXPECT_TRUE(eventsOf(2).empty()) << "a program's change is not a user's event";
 }
 
