@@ -14,7 +14,126 @@
 #include "ostrel/OstrelExport.h"
 
 /* ==== File names, extensions and paths ================================ */
+/*
+ * Paths are split at the backslash only; a forward slash is an ordinary
+ * character. Scans go byte by byte, and since neither the backslash nor
+ * the dot is ever the second byte of a code page 949 character, Hangul
+ * names pass through whole. Paths of any length are handled; no function
+ * here knows the size of a destination, so each one says how much room it
+ * needs. Streams are opened and closed by the caller; positions, lengths
+ * and offsets are 32-bit signed byte counts.
+ */
+
+/* Writes to `dest` the path up to its last backslash, without it; a path
+ * without a backslash is copied whole. `dest` needs strlen(path) + 1 bytes
+ * and may be the path's own buffer. */
+OSTREL_API void ZR_Get_Path(const char *path, char *dest);
+
+/* Writes to `dest` the path up to and including its last backslash; an
+ * empty text when there is none. `dest` needs strlen(path) + 1 bytes and
+ * may be the path's own buffer. */
+OSTREL_API void ZR_GetDirectoryName_Only(const char *path, char *dest);
+
+/* As ZR_GetDirectoryName_Only; when `keepBackslash` is 0 the result then
+ * loses its final backslash, and the one before it too when that is also
+ * a backslash (C:\data\\run.list gives C:\data; a lone backslash gives an
+ * empty text). Any other flag leaves the result as it is. */
+OSTREL_API void ZR_GetDirectoryName_Only2(const char *path, char *dest, int keepBackslash);
+
+/* Writes to `dest` the file name: everything after the last backslash
+ * (empty when the path ends with one), or the whole path when it has no
+ * backslash. `dest` needs strlen(path) + 1 bytes and may be the path's own
+ * buffer. Returns `dest`. */
+OSTREL_API char *ZR_Extract_Filename_only(const char *path, char *dest);
+
+/* Writes the file name to `dest` exactly as ZR_Extract_Filename_only does
+ * (same room; `dest` may be the path's own buffer), with no result. */
+OSTREL_API void Extract_Filename_only(const char *path, char *dest);
+
+/* Writes to `dest` the path shortened to w = max(width, file name length
+ * + 6) characters: its first 3, "...", its last w - 6 (the file name stays
+ * whole). A path of 6 to w characters keeps its length, characters 3 to 5
+ * shown as dots; one under 6 is copied unchanged. `dest` needs
+ * min(strlen(path), w) + 1 bytes and may be the path's own buffer. */
+OSTREL_API void ZR_Reduce_Pathname(const char *path, int width, char *dest);
+
+/* Writes to `dest` a path of more than `width` characters as its first 7,
+ * "..." and its last width - 10: exactly `width` in all; a path of at most
+ * `width` is copied unchanged. A width below 10 counts as 10. `dest` needs
+ * min(strlen(path), max(width, 10)) + 1 bytes and may be the path's own
+ * buffer. */
+OSTREL_API void ZR_Reduce_Pathname2(const char *path, int width, char *dest);
+
+/* Writes to `dest` the extension of the last non-empty component, from its
+ * last dot (not a leading one) to the end of the path: run.LIST gives
+ * .LIST, a. gives ".", .list and C:\my.dir\file give "", and C:\dir.x\
+ * gives .x\ (a final backslash stays). `dest` is emptied first and needs
+ * strlen(path) + 1 bytes. Returns `dest`. */
+OSTREL_API char *ZR_Get_FileExtension(const char *path, char *dest);
+
+/* Replaces the extension that ZR_Get_FileExtension finds, from its dot on,
+ * by `newExtension` (normally starting with a dot), or appends it when
+ * there is none, also to a path of backslashes only. An empty path stays
+ * as it is. `path` must have room for the result. Returns `path`. */
+OSTREL_API char *ZR_change_extension(char *path, const char *newExtension);
+
+/* Opens the file named `path` (code page 949) for binary reading and
+ * returns its size in bytes, also stored in *size. Returns -1, leaving
+ * *size untouched, when the file cannot be opened or measured, is a
+ * folder, or is 2 GiB or larger. */
+OSTREL_API int ZR_GetFileSize(const char *path, int *size);
+
+/* Returns the length in bytes of an open stream, or -1 when it cannot be
+ * measured or is 2 GiB or larger. The stream's position is unchanged. */
+OSTREL_API int ZR_Get_FileLength(FILE *stream);
+
+/* Returns `count` bytes at the current position plus `offset` read as a
+ * little-endian unsigned value (count 2 on 34 12 gives 0x1234; count 4
+ * fills all 32 bits). Bytes past the end of the file count as 0; a count
+ * below 1 reads nothing, one above 4 reads 4, and a target before 0 or
+ * past 2^31 - 1 reads nothing (0). The stream's position is unchanged. */
+OSTREL_API int ZR_Get_File_val_cap(FILE *stream, int count, int offset);
+
+/* Moves to byte index * size and reads `length` bytes into `buffer`, which
+ * needs `length` bytes. Returns 1 when the move worked and all bytes were
+ * read, else 0; a length of 0 gives 1 and a negative one 0 without moving.
+ * A block starting before 0 or beyond 2^31 - 1 is a failed move. */
+OSTREL_API int ZR_Get_FileBlock(FILE *stream, int index, int size, void *buffer, int length);
+
+/* Moves to byte index * size and writes `length` bytes from `data`.
+ * Returns 1 when the move worked and all bytes were written, else 0; a
+ * length of 0 gives 1 and a negative one 0 without moving. A block
+ * starting before 0 or beyond 2^31 - 1 is a failed move. */
+OSTREL_API int ZR_Put_FileBlock(FILE *stream, int index, int size, const void *data, int length);
 
 /* ==== Companion-array sorting and index tables ======================== */
+/*
+ * Order code: 1 means descending, any other value ascending. These
+ * functions keep nothing between calls and may run on several threads at
+ * once for different arrays.
+ */
+
+/* Writes to `table` (n ints) the 0-based positions of the n keys (only
+ * read) in sorted order; equal keys come in the method's fixed order, NaN
+ * keys anywhere, and descending is ascending reversed. Returns 1 when done;
+ * 0 when n < 1 (table untouched) or the work stack ran out (a permutation,
+ * not fully sorted). If no work stack can be had: popup, exit code 1. */
+OSTREL_API int ZR_Indexing_double(int order, int n, const double *keys, int *table);
+/* As ZR_Indexing_double, for 32-bit integer keys (compared exactly);
+ * the same key values give the same table. */
+OSTREL_API int ZR_Indexing_long(int order, int n, const int32_t *keys, int *table);
+/* As ZR_Indexing_double, for int keys (compared exactly); the same key
+ * values give the same table. */
+OSTREL_API int ZR_Indexing_int(int order, int n, const int *keys, int *table);
+
+/* Sorts `narrays` parallel int arrays of `count` elements, passed as int *
+ * after `count`, by the first one: every array is reordered as the key is
+ * (through ZR_Indexing_int), so elements at one index stay together. Always
+ * returns 0. Nothing changes when count < 1, narrays is outside 1 to 20,
+ * or working memory is short. */
+OSTREL_API int ZR_Sort_intArray(int order, int narrays, int count, ...);
+/* As ZR_Sort_intArray for double arrays, passed as double * (through
+ * ZR_Indexing_double). */
+OSTREL_API int ZR_Sort_doubleArray(int order, int narrays, int count, ...);
 
 #endif

@@ -1,1 +1,45 @@
+// The library exports its interface under plain C names, and nothing else.
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::set<std::string> definedDynamicSymbols(const std::string &library)
+{
+    const std::string command = "nm -D --defined-only '" + library + "' 2>&1";
+    std::set<std::string> names;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return names;
+    char line[1024];
+    while (std::fgets(line, sizeof line, pipe)) {
+        // "address type name", name possibly followed by @version
+        std::istringstream fields(line);
+        std::string address, type, name;
+        if (fields >> address >> type >> name)
+            names.insert(name.substr(0, name.find('@')));
+    }
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    return names;
+}
+
+TEST(Exports, ExactlyTheImplementedFunctions)
+{
+    const std::set<std::string> expected = {
+        // File names, extensions and paths
+        "ZR_Get_Path", "ZR_GetDirectoryName_Only", "ZR_GetDirectoryName_Only2",
+        "ZR_Extract_Filename_only", "Extract_Filename_only", "ZR_Reduce_Pathname",
+        "ZR_Reduce_Pathname2", "ZR_Get_FileExtension", "ZR_change_extension", "ZR_GetFileSize",
+        "ZR_Get_FileLength", "ZR_Get_File_val_cap", "ZR_Get_FileBlock", "ZR_Put_FileBlock",
+        // Sorting and index tables
+        "ZR_Indexing_double", "ZR_Indexing_long", "ZR_Indexing_int", "ZR_Sort_intArray",
+        "ZR_Sort_doubleArray",
+    };
+    EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
+}
+
+} // namespace
