@@ -195,7 +195,9 @@ ListScanner::Field ListScanner::scanDouble(const char *&p, double *value) const
     // Where the number's value ends: an exponent marker without digits
     // is taken but adds nothing.
     const char *valueEnd = q;
-    if (q != end && lower(static_cast<unsigned char>(*q)) == (hex ? 'p' : 'e')) {
+    // "0x." without digits is a whole field: zero, and an exponent is not
+    // read after it.
+    if (digits && q != end && lower(static_cast<unsigned char>(*q)) == (hex ? 'p' : 'e')) {
         ++q;
         if (q != end && (*q == '+' || *q == '-'))
             ++q;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
-int panelHandle;
+
 static char data_path[PLOTQUENFY_PATH_LEN];
 
 int main(int argc, char *argv[])

@@ -14,6 +14,7 @@
 #endif
 
 QFYDATA qfydata;
+int panelHandle;
 char plotquenfy_status[PLOTQUENFY_PATH_LEN];
 char Buffer[PLOTQUENFY_PATH_LEN];
 

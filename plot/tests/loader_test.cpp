@@ -1,0 +1,305 @@
+// The ".list" loader: fixture files for what a real file holds, and a
+// differential check against glibc's fscanf on generated inputs.
+#include "ListLoader.h"
+
+#include "fscanf_list_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Points = std::vector<std::pair<double, double>>;
+using Series = std::map<int, Points>;
+
+std::string fixture(const char *name) { return std::string(TEST_DATA_DIR) + "/" + name; }
+
+// Every record the scanner gives, grouped by number, and the dropped count.
+Series scanAll(const std::string &path, size_t chunk, long long *dropped = nullptr)
+{
+    Series out;
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    EXPECT_TRUE(f) << path;
+    if (!f)
+        return out;
+    quenfy::ListScanner scanner(f, chunk);
+    double x, y;
+    int n;
+    while (scanner.next(x, n, y))
+        out[n].emplace_back(x, y);
+    if (dropped)
+        *dropped = scanner.dropped();
+    std::fclose(f);
+    return out;
+}
+
+struct StoreGuard {
+    QFYDATA data{};
+    StoreGuard() { Initialize_Quenfy_Data(&data, PLOTQUENFY_CAPACITY); }
+    ~StoreGuard() { Finish_Quenfy_Data(&data); }
+    Series series() const
+    {
+        Series out;
+        for (int i = 0; i < data.num_kinds; ++i)
+            for (int p = 0; p < data.xy[i].num_points; ++p)
+                out[data.numbers[i]].emplace_back(data.xy[i].x[p], data.xy[i].y[p]);
+        return out;
+    }
+};
+
+struct FixtureCase {
+    const char *file;
+    Series expected;
+    long long dropped;
+};
+
+TEST(ListLoader, Fixtures)
+{
+    const FixtureCase cases[] = {
+        {"crlf_line_ends.list", {{3, {{0.5, 12.25}, {2, 100}}}, {7, {{1.0, -4}}}}, 0},
+        {"no_final_newline.list", {{3, {{0.5, 12.25}}}, {7, {{1.0, -4}}}}, 0},
+        {"header_line.list", {{3, {{0.5, 12.25}}}, {7, {{1.0, -4}}}}, 1},
+        {"records_across_lines.list", {{2, {{1, 3}, {4, 5}}}}, 0},
+        {"fields_on_separate_lines.list", {{2, {{1, 3}, {4, 5}}}}, 0},
+        {"word_in_record.list", {{3, {{0.5, 12.25}, {2, 4}}}}, 1},
+        {"ends_inside_record.list", {{3, {{0.5, 12.25}}}}, 1},
+        {"number_out_of_range.list", {{3, {{0.5, 12.25}, {3, 7}}}, {-2147483647 - 1, {{2, 6}}}}, 1},
+        {"empty.list", {}, 0},
+    };
+    for (const FixtureCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        // Buffer sizes from one byte up: a field split across reads reads
+        // the same as a whole one.
+        for (size_t chunk : {size_t(1), size_t(2), size_t(5), size_t(1) << 20}) {
+            long long dropped = -1;
+            EXPECT_EQ(scanAll(fixture(c.file), chunk, &dropped), c.expected) << "chunk " << chunk;
+            EXPECT_EQ(dropped, c.dropped) << "chunk " << chunk;
+        }
+        StoreGuard store;
+        const quenfy::LoadReport report = quenfy::loadListFile(&store.data, fixture(c.file).c_str());
+        EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+        EXPECT_EQ(report.dropped, c.dropped);
+        EXPECT_EQ(store.series(), c.expected);
+        for (int i = 0; i < store.data.num_kinds; ++i)
+            EXPECT_EQ(store.data.xy[i].num_points, store.data.xy[i].alloc_points);
+    }
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string &content)
+    {
+        char name[] = "/tmp/listXXXXXX";
+        const int fd = mkstemp(name);
+        path_ = name;
+        EXPECT_EQ(write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+        close(fd);
+    }
+    ~TempFile() { unlink(path_.c_str()); }
+    const std::string &path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(ListLoader, StoreIsAscendingAndEveryLoadStartsEmpty)
+{
+    StoreGuard store;
+    TempFile first("0 7 1\n0 3 1\n1 7 2\n0 5 1\n");
+    ASSERT_EQ(quenfy::loadListFile(&store.data, first.path().c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    ASSERT_EQ(store.data.num_kinds, 3);
+    EXPECT_EQ((std::vector<int>(store.data.numbers, store.data.numbers + 3)), (std::vector<int>{3, 5, 7}));
+    EXPECT_EQ((std::vector<int>(store.data.counts, store.data.counts + 3)), (std::vector<int>{1, 1, 2}));
+
+    TempFile second("0 -4 1\n0 9 2\n");
+    ASSERT_EQ(quenfy::loadListFile(&store.data, second.path().c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    EXPECT_EQ(store.series(), (Series{{-4, {{0, 1}}}, {9, {{0, 2}}}}));
+
+    // A path that does not open leaves the loaded data as it was.
+    EXPECT_EQ(quenfy::loadListFile(&store.data, "/nonexistent/x.list").outcome, quenfy::LoadOutcome::CannotOpen);
+    EXPECT_EQ(store.series(), (Series{{-4, {{0, 1}}}, {9, {{0, 2}}}}));
+}
+
+TEST(ListLoader, TwentyNumbersLoadAndATwentyFirstIsRefused)
+{
+    std::string twenty, twentyOne;
+    for (int n = 0; n < 21; ++n) {
+        const std::string record = "1 " + std::to_string(n * 10) + " 2\n";
+        if (n < 20)
+            twenty += record;
+        twentyOne += record;
+    }
+    StoreGuard store;
+    TempFile a(twenty), b(twentyOne);
+    EXPECT_EQ(quenfy::loadListFile(&store.data, a.path().c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    EXPECT_EQ(store.data.num_kinds, 20);
+    EXPECT_EQ(quenfy::loadListFile(&store.data, b.path().c_str()).outcome, quenfy::LoadOutcome::TooManyNumbers);
+}
+
+TEST(ListLoader, ProgressCoversBothPasses)
+{
+    std::string content;
+    for (int i = 0; i < 200000; ++i)
+        content += std::to_string(i) + " " + std::to_string(i % 3) + " 1.5\n";
+    TempFile file(content);
+    StoreGuard store;
+    long long last = -1, total = 0;
+    bool monotone = true;
+    quenfy::loadListFile(&store.data, file.path().c_str(), [&](long long done, long long all) {
+        monotone = monotone && done >= last;
+        last = done;
+        total = all;
+    });
+    EXPECT_TRUE(monotone);
+    EXPECT_EQ(total, 2 * static_cast<long long>(content.size()));
+    EXPECT_EQ(last, total);
+}
+
+// ---- Differential check against glibc's fscanf ------------------------
+
+class RecordWriter {
+public:
+    explicit RecordWriter(unsigned seed) : rng_(seed) {}
+
+    std::string file(int records)
+    {
+        std::string out;
+        for (int i = 0; i < records; ++i) {
+            out += space();
+            out += floating();
+            out += space();
+            out += integer();
+            out += space();
+            out += floating();
+        }
+        if (pick(2))
+            out += space();
+        return out;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    std::string digits(int count)
+    {
+        std::string s;
+        for (int i = 0; i < count; ++i)
+            s += static_cast<char>('0' + pick(10));
+        return s;
+    }
+
+    std::string sign() { return pick(3) == 0 ? "-" : (pick(6) == 0 ? "+" : ""); }
+
+    std::string mixedCase(std::string word)
+    {
+        for (char &c : word)
+            if (pick(2))
+                c = static_cast<char>(c - 32);
+        return word;
+    }
+
+    std::string space()
+    {
+        static const char kinds[] = {' ', '\t', '\n', '\v', '\f', '\r'};
+        std::string s(1, kinds[pick(3) == 0 ? pick(6) : (pick(2) ? 0 : 2)]);
+        while (pick(5) == 0)
+            s += kinds[pick(6)];
+        return s;
+    }
+
+    std::string exponent(char marker)
+    {
+        std::string e(1, pick(2) ? marker : static_cast<char>(marker - 32));
+        e += pick(3) == 0 ? "-" : (pick(3) == 0 ? "+" : "");
+        return e + (pick(10) == 0 ? "" : digits(1 + pick(3))); // "1e" and "1e+" read as 1
+    }
+
+    std::string floating()
+    {
+        switch (pick(12)) {
+        case 0: return sign() + mixedCase(pick(2) ? "inf" : "infinity");
+        case 1: return sign() + mixedCase("nan");
+        case 2: { // hexadecimal
+            std::string s = sign() + (pick(2) ? "0x" : "0X");
+            static const char hex[] = "0123456789abcdefABCDEF";
+            const bool fraction = pick(2);
+            int digitCount = 0;
+            for (int i = (fraction ? 0 : 1) + pick(14); i > 0; --i, ++digitCount) // "0x.8" has no integer digits
+                s += hex[pick(22)];
+            if (fraction) {
+                s += '.';
+                for (int i = pick(6); i > 0; --i, ++digitCount)
+                    s += hex[pick(22)];
+            }
+            // "0x." alone reads as zero; an exponent after it is not read.
+            if (digitCount > 0 && pick(3))
+                s += exponent('p');
+            return s;
+        }
+        case 3: return sign() + digits(1 + pick(3)) + "." + digits(300 + pick(500)); // long mantissa
+        case 4: return sign() + digits(1 + pick(2)) + "e-" + std::to_string(300 + pick(30)); // subnormal or zero
+        case 5: return sign() + digits(1 + pick(3)) + "e" + std::to_string(300 + pick(20)); // may overflow
+        case 6: return sign() + "." + digits(1 + pick(8));
+        case 7: return sign() + digits(1 + pick(8)) + ".";
+        default: { // everyday decimal text
+            std::string s = sign() + digits(1 + pick(6));
+            if (pick(4))
+                s += "." + digits(pick(12));
+            if (pick(4) == 0)
+                s += exponent('e');
+            return s;
+        }
+        }
+    }
+
+    std::string integer()
+    {
+        switch (pick(6)) {
+        case 0: return sign() + "00" + digits(1 + pick(3));
+        case 1: return pick(2) ? "2147483647" : "-2147483648";
+        default: return sign() + digits(1 + pick(2));
+        }
+    }
+
+    std::mt19937 rng_;
+};
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
+{
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        RecordWriter writer(seed);
+        TempFile file(writer.file(400));
+        const auto reference = readListWithFscanf(file.path().c_str());
+        for (size_t chunk : {size_t(3), size_t(64), size_t(1) << 20}) {
+            long long dropped = -1;
+            const Series got = scanAll(file.path(), chunk, &dropped);
+            EXPECT_EQ(dropped, 0);
+            ASSERT_EQ(got.size(), reference.size());
+            for (const auto &[number, ref] : reference) {
+                auto it = got.find(number);
+                ASSERT_NE(it, got.end()) << "number " << number;
+                ASSERT_EQ(it->second.size(), ref.x.size()) << "number " << number;
+                for (size_t i = 0; i < ref.x.size(); ++i) {
+                    ASSERT_TRUE(sameBits(it->second[i].first, ref.x[i]))
+                        << "number " << number << " point " << i << ": " << it->second[i].first << " vs " << ref.x[i];
+                    ASSERT_TRUE(sameBits(it->second[i].second, ref.y[i]))
+                        << "number " << number << " point " << i << ": " << it->second[i].second << " vs " << ref.y[i];
+                }
+            }
+        }
+    }
+}
+
+} // namespace
