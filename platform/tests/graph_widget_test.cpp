@@ -137,16 +137,41 @@ Series wanderingX(std::size_t n, unsigned seed)
     return s;
 }
 
-// Gaps (NaN and inf) and huge spikes that leave the area.
-Series sineWithGapsAndSpikes(std::size_t n, unsigned seed)
+// Gaps (NaN in y, and infinite x unless x must stay sorted) and huge spikes
+// that leave the area.
+Series withGapsAndSpikes(Series s, bool gapsInX)
 {
-    Series s = noisySine(n, seed);
+    const std::size_t n = s.x.size();
     for (std::size_t i = 500; i < n; i += 997)
         s.y[i] = kNaN;
-    for (std::size_t i = 700; i < n; i += 1499)
+    for (std::size_t i = 700; gapsInX && i < n; i += 1499)
         s.x[i] = std::numeric_limits<double>::infinity();
     for (std::size_t i = 300; i < n; i += 2003)
         s.y[i] = (i % 2 ? 1e9 : -1e9);
+    return s;
+}
+
+// Every other y missing: nothing but lone points.
+Series everyOtherMissing(Series s)
+{
+    for (std::size_t i = 0; i < s.y.size(); i += 2)
+        s.y[i] = kNaN;
+    return s;
+}
+
+// Three clusters: left of the view, in it, right of it, with a gap where
+// the outer clusters meet the middle one; the lines across the view's edges
+// must break there.
+Series gapsAtTheEdgesOfTheView()
+{
+    Series s;
+    for (int cluster : {0, 2, 4})
+        for (int i = 0; i < 1000; ++i) {
+            s.x.push_back(cluster + i / 1000.0);
+            s.y.push_back(std::sin(s.x.back() * 7));
+        }
+    s.y[999] = kNaN;
+    s.y[2000] = kNaN;
     return s;
 }
 
@@ -177,15 +202,24 @@ struct EquivalenceCase {
 TEST(GraphWidget, ReducedDrawingEqualsDrawingEveryPoint)
 {
     const EquivalenceCase cases[] = {
+        // x in order
         {"noisy sine, connected points", [] { return noisySine(200000, 1); }, look(1, 13), {}, {}},
         {"noisy sine, line only", [] { return noisySine(200000, 2); }, look(0, 13), {}, {}},
-        {"random x, connected points with crosses", [] { return randomX(100000, 3); }, look(1, 2), {}, {}},
-        {"wandering x, every third point as a circle", [] { return wanderingX(200000, 4); }, look(2, 5, 3), {}, {}},
-        {"wandering x, connected squares", [] { return wanderingX(200000, 5); }, look(1, 6), {}, {}},
-        {"zoomed in, with gaps and spikes", [] { return sineWithGapsAndSpikes(200000, 6); }, look(1, 13),
+        {"noisy sine, every fourth point a diamond", [] { return noisySine(200000, 3); }, look(1, 4, 4), {}, {}},
+        {"noisy sine, scatter of squares", [] { return noisySine(200000, 4); }, look(2, 6), {}, {}},
+        {"zoomed in, gaps and spikes in y", [] { return withGapsAndSpikes(noisySine(200000, 5), false); },
+         look(1, 13), Range{4.0, 4.5}, Range{-0.5, 0.5}},
+        {"zoomed in, every other y missing", [] { return everyOtherMissing(noisySine(200000, 11)); }, look(1, 13),
          Range{4.0, 4.5}, Range{-0.5, 0.5}},
-        {"gaps and spikes, autoscaled x", [] { return sineWithGapsAndSpikes(200000, 7); }, look(1, 4, 2), {},
-         Range{-2, 2}},
+        {"gaps at the edges of the view", gapsAtTheEdgesOfTheView, look(0, 13), Range{1.5, 3.2}, {}},
+        // x in any order
+        {"random x, connected crosses", [] { return randomX(100000, 6); }, look(1, 2), {}, {}},
+        {"wandering x, every third point a circle", [] { return wanderingX(200000, 7); }, look(2, 5, 3), {}, {}},
+        {"wandering x, connected squares", [] { return wanderingX(200000, 8); }, look(1, 6), {}, {}},
+        {"gaps in x and y, spikes", [] { return withGapsAndSpikes(noisySine(200000, 9), true); }, look(1, 13, 2),
+         {}, Range{-2, 2}},
+        {"zoomed in, gaps in x and y", [] { return withGapsAndSpikes(noisySine(200000, 10), true); }, look(1, 13),
+         Range{4.0, 4.5}, Range{-0.5, 0.5}},
     };
     for (const EquivalenceCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,7 +235,7 @@ TEST(GraphWidget, ReducedDrawingEqualsDrawingEveryPoint)
             g.w.addPlot(s.x, s.y, c.look);
             images[reduce] = draw(g.w);
         }
-        EXPECT_GT(count(images[0], images[0].rect(), kGreen), 1000);
+        EXPECT_GT(count(images[0], images[0].rect(), kGreen), 500);
         EXPECT_EQ(compare(images[0], images[1]), "");
     }
 }

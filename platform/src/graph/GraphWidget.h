@@ -1,6 +1,8 @@
 // The graph control's widget: XY plots over autoscaled or fixed axes.
 #pragma once
 
+#include "platform/PlatformExport.h"
+
 #include <QColor>
 #include <QWidget>
 #include <vector>
@@ -15,7 +17,7 @@ struct PlotLook {
     QColor color = Qt::green;
 };
 
-class GraphWidget : public QWidget {
+class PLATFORM_API GraphWidget : public QWidget {
     Q_OBJECT
 public:
     enum Axis { XAxis = 0, LeftYAxis = 1 };
