@@ -19,7 +19,11 @@
 namespace platform {
 namespace {
 
-std::map<int, std::unique_ptr<Panel>> g_panels;
+// Never destroyed: a program may end with exit() from inside a callback,
+// and windows must not be torn down under the event that is running, nor
+// after Qt's own statics are gone. Panels a program did not discard end
+// with the process.
+auto &g_panels = *new std::map<int, std::unique_ptr<Panel>>;
 int g_nextHandle = 1;
 
 // Callbacks are found by name in the running program (and the libraries
@@ -73,6 +77,27 @@ QWidget *controlWidget(int panel, int control)
     int status;
     Control *c = findControl(panel, control, status);
     return c ? c->widget() : nullptr;
+}
+
+std::vector<PlotRecord> graphPlots(int panel, int control)
+{
+    std::vector<PlotRecord> out;
+    int status;
+    Control *c = findControl(panel, control, status);
+    if (!c || !c->graph())
+        return out;
+    for (const GraphWidget::PlotView &v : c->graph()->plots()) {
+        PlotRecord r;
+        r.x = *v.x;
+        r.y = *v.y;
+        r.color = static_cast<int>(v.look.color.rgb() & 0xFFFFFFu);
+        r.plotStyle = v.look.plotStyle;
+        r.pointStyle = v.look.pointStyle;
+        r.lineStyle = v.look.lineStyle;
+        r.pointFrequency = v.look.pointFrequency;
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 } // namespace testing

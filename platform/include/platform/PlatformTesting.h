@@ -39,6 +39,14 @@ PLATFORM_API void setPopupAnswerer(PopupAnswerer *answerer);
 // real modal window itself (a timer and activeModalWidget()) turns this on.
 PLATFORM_API void showModalPopupsOffscreen(bool on);
 
+// A plot as a graph control holds it.
+struct PlotRecord {
+    std::vector<double> x, y;
+    int color = 0; // 0xRRGGBB
+    int plotStyle = 0, pointStyle = 0, lineStyle = 0, pointFrequency = 0;
+};
+PLATFORM_API std::vector<PlotRecord> graphPlots(int panel, int control);
+
 // The window of a panel and the widget of a control; null when absent.
 PLATFORM_API QWidget *panelWidget(int panel);
 PLATFORM_API QWidget *controlWidget(int panel, int control);

@@ -897,6 +897,14 @@ GraphWidget::~GraphWidget()
     delete d;
 }
 
+std::vector<GraphWidget::PlotView> GraphWidget::plots() const
+{
+    std::vector<PlotView> out;
+    for (const auto &plot : d->plots)
+        out.push_back({&plot->x, &plot->y, plot->look});
+    return out;
+}
+
 int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const PlotLook &look)
 {
     auto plot = std::make_unique<Plot>();

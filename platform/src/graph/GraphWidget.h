@@ -30,6 +30,13 @@ public:
     // handle -1 removes every plot. False when no such plot.
     bool deletePlot(int handle);
     int plotCount() const;
+    // The plots as they were given, oldest first.
+    struct PlotView {
+        const std::vector<double> *x;
+        const std::vector<double> *y;
+        PlotLook look;
+    };
+    std::vector<PlotView> plots() const;
 
     void setAutoscale(Axis axis);
     void setManualRange(Axis axis, double min, double max);

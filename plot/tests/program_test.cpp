@@ -1,0 +1,275 @@
+// Plot_Quenfy from its entry: the program runs its own event loop while a
+// script types, clicks, picks and drops as a person would, then closes it.
+#include "Plot_Quenfy_common.h"
+
+#include "platform/AnsiFiles.h"
+#include "platform/Platform.h"
+#include "platform/PlatformTesting.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+int Plot_Quenfy_main(int argc, char *argv[]);
+
+namespace {
+
+enum { BROWSE_BUTTON = 3, PLOT_BUTTON = 4 };
+
+char g_programName[] = "Plot_Quenfy";
+char *g_argv[] = {g_programName, nullptr};
+
+// Runs the program; `script` runs inside its event loop, then the window
+// is closed as a person closes it. Gives main's result.
+int runProgram(const std::function<void()> &script)
+{
+    QTimer::singleShot(0, [&] {
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        EXPECT_TRUE(window && window->isVisible());
+        script();
+        if (window)
+            window->close();
+    });
+    return Plot_Quenfy_main(1, g_argv);
+}
+
+template <class W> W *control(int id) { return qobject_cast<W *>(platform::testing::controlWidget(panelHandle, id)); }
+
+void typePath(const std::string &utf8)
+{
+    QLineEdit *edit = control<QLineEdit>(PANEL_PATH);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    for (QChar c : QString::fromStdString(utf8))
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+void pressPlot() { QTest::mouseClick(control<QPushButton>(PLOT_BUTTON), Qt::LeftButton); }
+
+std::vector<std::string> selectorLabels()
+{
+    std::vector<std::string> out;
+    QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+    for (int i = 0; i < combo->count(); ++i)
+        out.push_back(combo->itemText(i).toStdString());
+    return out;
+}
+
+// What the graph shows: each plot's points and colour.
+std::vector<platform::testing::PlotRecord> plots() { return platform::testing::graphPlots(panelHandle, PANEL_GRAPH); }
+
+void drop(const std::vector<QString> &paths)
+{
+    QWidget *window = platform::testing::panelWidget(panelHandle);
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &event);
+}
+
+// This file is UTF-8 throughout; the program's texts are code page 949.
+std::string ansi(const char *utf8) { return platform::utf8ToCp949(utf8).value_or("?"); }
+
+QString pathShown() { return control<QLineEdit>(PANEL_PATH)->text(); }
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/quenfyXXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir = tmpl;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::string write(const std::string &name, const std::string &content)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    std::string dir;
+};
+
+TEST_F(ProgramTest, LoadsTypedPathAndPlotsTheSmallestNumber)
+{
+    const std::string file = write("a.list", "0.5 7 1\n1.5 3 12.25\n2.5 7 2\n3.5 5 -4\n");
+    const int status = runProgram([&] {
+        char title[256];
+        GetPanelAttribute(panelHandle, ATTR_TITLE, title);
+        EXPECT_STREQ(title, "ZR - Plot_Quenfy v1.0.001");
+
+        typePath(file);
+        pressPlot();
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"3", "5", "7"}));
+        int value = 0;
+        GetCtrlVal(panelHandle, PANEL_NUMBER, &value);
+        EXPECT_EQ(value, 3);
+        auto shown = plots();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].x, (std::vector<double>{1.5}));
+        EXPECT_EQ(shown[0].y, (std::vector<double>{12.25}));
+        EXPECT_EQ(shown[0].color, 0x00FF00);
+
+        // A pick in the selector replots at once, in file order.
+        QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(combo, Qt::Key_Down);
+        shown = plots();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].x, (std::vector<double>{0.5, 2.5}));
+        EXPECT_EQ(shown[0].y, (std::vector<double>{1, 2}));
+    });
+    EXPECT_EQ(status, 0) << "closing the window ends the program normally";
+}
+
+TEST_F(ProgramTest, EmptyUnopenableAndNegative)
+{
+    const std::string data = write("n.list", "1 -4 2\n2 9 3\n3 -4 5\n");
+    const std::string empty = write("e.list", "");
+    runProgram([&] {
+        typePath(data);
+        pressPlot();
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"-4", "9"}));
+
+        // A path that cannot be opened changes nothing, silently.
+        typePath(dir + "/missing.list");
+        pressPlot();
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"-4", "9"}));
+        ASSERT_EQ(plots().size(), 1u);
+        EXPECT_EQ(plots()[0].y, (std::vector<double>{2, 5}));
+
+        typePath(empty);
+        pressPlot();
+        EXPECT_TRUE(selectorLabels().empty());
+        EXPECT_TRUE(plots().empty());
+    });
+}
+
+TEST_F(ProgramTest, DroppedRecordsAreReportedOnThePanel)
+{
+    const std::string file = write("h.list", "x number y\n1 2 3\n4 oops 5\n");
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        const QString status = control<QLabel>(PANEL_STATUS)->text();
+        EXPECT_TRUE(status.contains(QString::fromUtf8("건너뛴 레코드 2개"))) << status.toStdString();
+    });
+}
+
+TEST_F(ProgramTest, DropsTakeTheLastListFile)
+{
+    const QString hangul = QString::fromStdString(dir) + QString::fromUtf8("/측정 데이터.list");
+    write("측정 데이터.list", "1 2 3\n");
+    runProgram([&] {
+        EnableDragAndDrop(panelHandle);
+        drop({QStringLiteral("/d/a.txt"), QStringLiteral("/d/b.LIST")});
+        EXPECT_EQ(pathShown(), QStringLiteral("/d/b.LIST"));
+        drop({QStringLiteral("/d/c.list"), QStringLiteral("/d/d.list")});
+        EXPECT_EQ(pathShown(), QStringLiteral("/d/d.list"));
+        drop({QStringLiteral("/d/.list"), QStringLiteral("/d/e.txt"), QStringLiteral("/d.list/f")});
+        EXPECT_EQ(pathShown(), QStringLiteral("/d/d.list")) << "no .list file in the drop";
+        drop({QStringLiteral("/d/") + QString(300, QLatin1Char('x')) + QStringLiteral(".list")});
+        EXPECT_EQ(pathShown(), QStringLiteral("/d/d.list")) << "too long to hold: ignored, not cut";
+        EXPECT_TRUE(selectorLabels().empty()) << "a drop does not load";
+
+        drop({hangul});
+        EXPECT_EQ(pathShown(), hangul);
+        pressPlot();
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"2"}));
+    });
+}
+
+TEST_F(ProgramTest, BrowseFillsThePathAndCancelKeepsIt)
+{
+    platform::testing::PopupAnswerer answerer;
+    int calls = 0;
+    answerer.choose = [&](const platform::testing::PopupRecord &) -> std::optional<std::string> {
+        return ++calls == 1 ? std::optional<std::string>("/chosen/run.list") : std::nullopt;
+    };
+    platform::testing::setPopupAnswerer(&answerer);
+    runProgram([&] {
+        QPushButton *browse = control<QPushButton>(BROWSE_BUTTON);
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_EQ(pathShown(), QStringLiteral("/chosen/run.list"));
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_EQ(pathShown(), QStringLiteral("/chosen/run.list"));
+    });
+    platform::testing::setPopupAnswerer(nullptr);
+    ASSERT_EQ(answerer.popups.size(), 2u);
+    EXPECT_EQ(answerer.popups[0].title, ansi("데이터 파일을 선택하세요."));
+    EXPECT_EQ(answerer.popups[0].defaultName, "Untitled.list");
+    EXPECT_EQ(answerer.popups[0].typeList, "*.list");
+    EXPECT_EQ(answerer.popups[1].directory, "/chosen/run.list") << "starts where the last path was";
+}
+
+TEST_F(ProgramTest, TwentyNumbersLoadATwentyFirstEndsTheProgram)
+{
+    std::string twenty;
+    for (int n = 1; n <= 20; ++n)
+        twenty += "1 " + std::to_string(n) + " 2\n";
+    const std::string ok = write("20.list", twenty);
+    const std::string tooMany = write("21.list", twenty + "1 21 2\n");
+    runProgram([&] {
+        typePath(ok);
+        pressPlot();
+        EXPECT_EQ(selectorLabels().size(), 20u);
+    });
+    // The notice goes to standard error offscreen, where nobody could answer it.
+    EXPECT_EXIT(runProgram([&] {
+                    typePath(tooMany);
+                    pressPlot();
+                }),
+                ::testing::ExitedWithCode(0),
+                "최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.");
+}
+
+TEST(ProgramBinary, MissingPanelResourceEndsWithMinusOneAndNoWindow)
+{
+    char tmpl[] = "/tmp/quenfybinXXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string copy = std::string(tmpl) + "/Plot_Quenfy";
+    ASSERT_EQ(std::system(("cp '" PLOT_QUENFY_BINARY "' '" + copy + "'").c_str()), 0);
+    const int status = std::system(("QT_QPA_PLATFORM=offscreen '" + copy + "' </dev/null 2>/dev/null").c_str());
+    std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255) << "main returned -1";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    if (!InitCVIRTEEx(nullptr, argv, nullptr))
+        return 2;
+    return RUN_ALL_TESTS();
+}
