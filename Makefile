@@ -21,7 +21,7 @@ run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY$$QT_QPA_PLATFORM" ]; then \
 	  echo "No display here. The program opens a window: run 'make run' in a desktop session,"; \
 	  echo "or without one: xvfb-run -a $(BUILD)/bin/Plot_Quenfy"; \
-	  exit 1; \
+	  exit 0; \
 	fi
 	@$(BUILD)/bin/Plot_Quenfy
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -111,6 +112,71 @@ void ListScanner::dropRestOfLine()
         if (!refill())
             return;
     }
+}
+
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The form nearly every file holds, "-12.345" followed by whitespace,
+// taken the short way; false (p unmoved) sends the field the full way.
+// With at most 19 digits the digits fit a 64-bit integer; when that
+// integer and the power of ten are both exact doubles, one division gives
+// the correctly rounded value, the one the scan's conversion gives.
+bool ListScanner::plainDouble(const char *&p, double *value) const
+{
+    const char *const end = buf_.data() + end_;
+    const char *q = p;
+    const bool negative = q != end && *q == '-';
+    if (negative)
+        ++q;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    for (; q != end && isDigit(static_cast<unsigned char>(*q)); ++q, ++digits)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    if (q != end && *q == '.')
+        for (++q; q != end && isDigit(static_cast<unsigned char>(*q)); ++q, ++digits, ++fraction)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+    if (digits == 0 || digits > 19 || q == end || !isSpace(static_cast<unsigned char>(*q)))
+        return false;
+    if (value) {
+        double v;
+        if (mantissa <= (std::uint64_t(1) << 53) && fraction <= 22) {
+            v = static_cast<double>(mantissa) / kExactPowers[fraction];
+        } else {
+            const auto r = fast_float::from_chars(negative ? p + 1 : p, q, v);
+            if (r.ec != std::errc() || r.ptr != q)
+                return false;
+        }
+        *value = negative ? -v : v;
+    }
+    p = q;
+    return true;
+}
+
+// "-42" followed by whitespace, within the int range; false (p unmoved)
+// sends the field the full way.
+bool ListScanner::plainInt(const char *&p, int &value) const
+{
+    const char *const end = buf_.data() + end_;
+    const char *q = p;
+    const bool negative = q != end && *q == '-';
+    if (negative || (q != end && *q == '+'))
+        ++q;
+    long long v = 0;
+    int digits = 0;
+    for (; q != end && isDigit(static_cast<unsigned char>(*q)) && digits < 11; ++q, ++digits)
+        v = v * 10 + (*q - '0');
+    if (digits == 0 || q == end || !isSpace(static_cast<unsigned char>(*q)))
+        return false;
+    if (negative)
+        v = -v;
+    if (v > INT_MAX || v < INT_MIN)
+        return false;
+    value = static_cast<int>(v);
+    p = q;
+    return true;
 }
 
 // A floating-point field as the scan reads it: an optional sign, then
@@ -278,9 +344,12 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
             const char *p = buf_.data() + pos_;
             Field r;
             if (field == 1)
-                r = scanInt(p, n);
+                r = plainInt(p, n) ? Field::Ok : scanInt(p, n);
             else
-                r = scanDouble(p, convertFloats ? (field == 0 ? &fx : &fy) : nullptr);
+            {
+                double *target = convertFloats ? (field == 0 ? &fx : &fy) : nullptr;
+                r = plainDouble(p, target) ? Field::Ok : scanDouble(p, target);
+            }
             if (r == Field::More) {
                 // At the end of the file the field is decided with what there
                 // is; a field too long for any number is dropped.

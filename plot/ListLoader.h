@@ -37,6 +37,8 @@ private:
     bool refill();
     bool skipSpace();       // false at the end of the file
     void dropRestOfLine();
+    bool plainDouble(const char *&p, double *value) const;
+    bool plainInt(const char *&p, int &value) const;
     Field scanDouble(const char *&p, double *value) const;
     Field scanInt(const char *&p, int &value) const;
 

@@ -117,7 +117,7 @@ protected:
 
 TEST_F(ProgramTest, LoadsTypedPathAndPlotsTheSmallestNumber)
 {
-    const std::string file = write("a.list", "0.5 7 1\n1.5 3 12.25\n2.5 7 2\n3.5 5 -4\n");
+    const std::string file = write("측정 a.list", "0.5 7 1\n1.5 3 12.25\n2.5 7 2\n3.5 5 -4\n");
     const int status = runProgram([&] {
         char title[256];
         GetPanelAttribute(panelHandle, ATTR_TITLE, title);
