@@ -13,13 +13,17 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 
 namespace quenfy {
 namespace {
 
 // The C locale's whitespace, byte by byte: a code page 949 trail byte is
 // never taken for a space.
-inline bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool kSpace[256] = {false, false, false, false, false, false, false, false, false, true, true,
+                               true,  true,  true,  false, false, false, false, false, false, false, false,
+                               false, false, false, false, false, false, false, false, false, false, true};
+inline bool isSpace(unsigned char c) { return kSpace[c]; }
 inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool isHexDigit(unsigned char c)
 {
@@ -30,6 +34,8 @@ inline unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c 
 // A field longer than this cannot be a number anyone wrote; it is dropped
 // instead of growing the buffer without end.
 constexpr size_t kMaxField = size_t(64) << 20;
+// Bytes kept after the data: the NUL that ends every scan.
+constexpr size_t kPad = 1;
 
 // Matches `word` (lower case) at p, ignoring case. Ok, Bad, or More when
 // the buffer ends first.
@@ -47,7 +53,7 @@ int matchWord(const char *p, const char *end, const char *word)
 } // namespace
 
 ListScanner::ListScanner(std::FILE *file, size_t chunkBytes)
-    : file_(file), buf_(chunkBytes), chunk_(chunkBytes)
+    : file_(file), buf_(std::max<size_t>(chunkBytes, 1) + kPad, '\0'), chunk_(chunkBytes)
 {
 }
 
@@ -57,6 +63,7 @@ bool ListScanner::rewind()
         return false;
     std::clearerr(file_);
     pos_ = end_ = 0;
+    buf_[0] = '\0';
     base_ = 0;
     eof_ = false;
     dropped_ = 0;
@@ -75,13 +82,16 @@ bool ListScanner::refill()
         end_ -= pos_;
         pos_ = 0;
     }
-    if (end_ == buf_.size()) {
-        if (buf_.size() >= kMaxField)
+    // One byte past the data always holds a NUL: it ends every scan of
+    // digits or spaces, so the short paths need no bounds checks.
+    if (end_ == buf_.size() - kPad) {
+        if (end_ >= kMaxField)
             return false;
-        buf_.resize(buf_.size() * 2);
+        buf_.resize(end_ * 2 + kPad);
     }
-    const size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, file_);
+    const size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - kPad - end_, file_);
     end_ += n;
+    buf_[end_] = '\0';
     if (n == 0)
         eof_ = true;
     return n > 0;
@@ -124,28 +134,38 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // With at most 19 digits the digits fit a 64-bit integer; when that
 // integer and the power of ten are both exact doubles, one division gives
 // the correctly rounded value, the one the scan's conversion gives.
-bool ListScanner::plainDouble(const char *&p, double *value) const
+// Adds the run of decimal digits at q to `value`; the NUL after the data
+// ends every run.
+inline const char *takeDigits(const char *q, std::uint64_t &value)
 {
-    const char *const end = buf_.data() + end_;
+    for (unsigned d; (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q)
+        value = value * 10 + d;
+    return q;
+}
+
+inline bool ListScanner::plainDouble(const char *&p, double *value) const
+{
     const char *q = p;
-    const bool negative = q != end && *q == '-';
-    if (negative)
-        ++q;
+    const bool negative = *q == '-';
+    q += negative;
+    const char *const first = q;
     std::uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    for (; q != end && isDigit(static_cast<unsigned char>(*q)); ++q, ++digits)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-    if (q != end && *q == '.')
-        for (++q; q != end && isDigit(static_cast<unsigned char>(*q)); ++q, ++digits, ++fraction)
-            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-    if (digits == 0 || digits > 19 || q == end || !isSpace(static_cast<unsigned char>(*q)))
+    q = takeDigits(q, mantissa);
+    const char *point = q;
+    if (*q == '.')
+        q = takeDigits(q + 1, mantissa);
+    const long fraction = *point == '.' ? q - point - 1 : 0;
+    const long digits = (point - first) + fraction;
+    // Ending at the NUL past the data is no whitespace: the full way
+    // decides whether more bytes continue the field.
+    if (digits == 0 || digits > 19 || !isSpace(static_cast<unsigned char>(*q)))
         return false;
     if (value) {
         double v;
         if (mantissa <= (std::uint64_t(1) << 53) && fraction <= 22) {
             v = static_cast<double>(mantissa) / kExactPowers[fraction];
         } else {
-            const auto r = fast_float::from_chars(negative ? p + 1 : p, q, v);
+            const auto r = fast_float::from_chars(first, q, v);
             if (r.ec != std::errc() || r.ptr != q)
                 return false;
         }
@@ -157,18 +177,16 @@ bool ListScanner::plainDouble(const char *&p, double *value) const
 
 // "-42" followed by whitespace, within the int range; false (p unmoved)
 // sends the field the full way.
-bool ListScanner::plainInt(const char *&p, int &value) const
+inline bool ListScanner::plainInt(const char *&p, int &value) const
 {
-    const char *const end = buf_.data() + end_;
     const char *q = p;
-    const bool negative = q != end && *q == '-';
-    if (negative || (q != end && *q == '+'))
-        ++q;
+    const bool negative = *q == '-';
+    q += negative || *q == '+';
     long long v = 0;
     int digits = 0;
-    for (; q != end && isDigit(static_cast<unsigned char>(*q)) && digits < 11; ++q, ++digits)
+    for (; isDigit(static_cast<unsigned char>(*q)) && digits < 11; ++q, ++digits)
         v = v * 10 + (*q - '0');
-    if (digits == 0 || q == end || !isSpace(static_cast<unsigned char>(*q)))
+    if (digits == 0 || !isSpace(static_cast<unsigned char>(*q)))
         return false;
     if (negative)
         v = -v;
@@ -176,6 +194,28 @@ bool ListScanner::plainInt(const char *&p, int &value) const
         return false;
     value = static_cast<int>(v);
     p = q;
+    return true;
+}
+
+// A whole record in the common forms, in one go; false leaves the
+// position where it was, for the full way.
+bool ListScanner::plainRecord(double *x, int &number, double *y)
+{
+    const char *p = buf_.data() + pos_;
+    auto skip = [&p] {
+        while (isSpace(static_cast<unsigned char>(*p)))
+            ++p;
+    };
+    skip();
+    if (!plainDouble(p, x))
+        return false;
+    skip();
+    if (!plainInt(p, number))
+        return false;
+    skip();
+    if (!plainDouble(p, y))
+        return false;
+    pos_ = static_cast<size_t>(p - buf_.data());
     return true;
 }
 
@@ -331,6 +371,8 @@ ListScanner::Field ListScanner::scanInt(const char *&p, int &value) const
 bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 {
     for (;;) {
+        if (plainRecord(convertFloats ? &x : nullptr, number, convertFloats ? &y : nullptr))
+            return true;
         double fx = 0, fy = 0;
         int n = 0;
         int field = 0;
@@ -380,6 +422,21 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 }
 
 namespace {
+
+// Point arrays of millions of doubles: ask for huge pages, so that filling
+// them costs a few hundred page faults instead of tens of thousands.
+double *allocatePoints(size_t n)
+{
+    auto *p = static_cast<double *>(std::calloc(n, sizeof(double)));
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (p && n * sizeof(double) >= 4 * kHuge) {
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(p + n)) & ~(kHuge - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    return p;
+}
 
 struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
@@ -442,8 +499,8 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     for (int i = 0; i < data->num_kinds; ++i) {
         DATAXY &xy = data->xy[i];
         const size_t n = static_cast<size_t>(data->counts[i]);
-        xy.x = static_cast<double *>(std::calloc(n, sizeof(double)));
-        xy.y = static_cast<double *>(std::calloc(n, sizeof(double)));
+        xy.x = allocatePoints(n);
+        xy.y = allocatePoints(n);
         if (!xy.x || !xy.y) {
             std::free(xy.x);
             std::free(xy.y);

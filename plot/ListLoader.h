@@ -39,6 +39,7 @@ private:
     void dropRestOfLine();
     bool plainDouble(const char *&p, double *value) const;
     bool plainInt(const char *&p, int &value) const;
+    bool plainRecord(double *x, int &number, double *y);
     Field scanDouble(const char *&p, double *value) const;
     Field scanInt(const char *&p, int &value) const;
 
