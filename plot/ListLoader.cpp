@@ -134,15 +134,18 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // With at most 19 digits the digits fit a 64-bit integer; when that
 // integer and the power of ten are both exact doubles, one division gives
 // the correctly rounded value, the one the scan's conversion gives.
-// Adds the run of decimal digits at q to `value`; the NUL after the data
-// ends every run.
+// Passes the run of decimal digits at q, adding them to `value` when
+// converting; the NUL after the data ends every run.
+template <bool Convert>
 inline const char *takeDigits(const char *q, std::uint64_t &value)
 {
     for (unsigned d; (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q)
-        value = value * 10 + d;
+        if constexpr (Convert)
+            value = value * 10 + d;
     return q;
 }
 
+template <bool Convert>
 inline bool ListScanner::plainDouble(const char *&p, double *value) const
 {
     const char *q = p;
@@ -150,17 +153,17 @@ inline bool ListScanner::plainDouble(const char *&p, double *value) const
     q += negative;
     const char *const first = q;
     std::uint64_t mantissa = 0;
-    q = takeDigits(q, mantissa);
+    q = takeDigits<Convert>(q, mantissa);
     const char *point = q;
     if (*q == '.')
-        q = takeDigits(q + 1, mantissa);
+        q = takeDigits<Convert>(q + 1, mantissa);
     const long fraction = *point == '.' ? q - point - 1 : 0;
     const long digits = (point - first) + fraction;
     // Ending at the NUL past the data is no whitespace: the full way
     // decides whether more bytes continue the field.
     if (digits == 0 || digits > 19 || !isSpace(static_cast<unsigned char>(*q)))
         return false;
-    if (value) {
+    if constexpr (Convert) {
         double v;
         if (mantissa <= (std::uint64_t(1) << 53) && fraction <= 22) {
             v = static_cast<double>(mantissa) / kExactPowers[fraction];
@@ -199,6 +202,7 @@ inline bool ListScanner::plainInt(const char *&p, int &value) const
 
 // A whole record in the common forms, in one go; false leaves the
 // position where it was, for the full way.
+template <bool Convert>
 bool ListScanner::plainRecord(double *x, int &number, double *y)
 {
     const char *p = buf_.data() + pos_;
@@ -207,13 +211,13 @@ bool ListScanner::plainRecord(double *x, int &number, double *y)
             ++p;
     };
     skip();
-    if (!plainDouble(p, x))
+    if (!plainDouble<Convert>(p, x))
         return false;
     skip();
     if (!plainInt(p, number))
         return false;
     skip();
-    if (!plainDouble(p, y))
+    if (!plainDouble<Convert>(p, y))
         return false;
     pos_ = static_cast<size_t>(p - buf_.data());
     return true;
@@ -371,7 +375,7 @@ ListScanner::Field ListScanner::scanInt(const char *&p, int &value) const
 bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 {
     for (;;) {
-        if (plainRecord(convertFloats ? &x : nullptr, number, convertFloats ? &y : nullptr))
+        if (convertFloats ? plainRecord<true>(&x, number, &y) : plainRecord<false>(nullptr, number, nullptr))
             return true;
         double fx = 0, fy = 0;
         int n = 0;
@@ -390,7 +394,8 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
             else
             {
                 double *target = convertFloats ? (field == 0 ? &fx : &fy) : nullptr;
-                r = plainDouble(p, target) ? Field::Ok : scanDouble(p, target);
+                const bool plain = target ? plainDouble<true>(p, target) : plainDouble<false>(p, target);
+                r = plain ? Field::Ok : scanDouble(p, target);
             }
             if (r == Field::More) {
                 // At the end of the file the field is decided with what there
@@ -438,6 +443,30 @@ double *allocatePoints(size_t n)
     return p;
 }
 
+// The table index of `number`, as Find_Number_Index gives it. Files mostly
+// repeat a number or cycle through them in turn, so the entry after the
+// last one found is tried first; numbers are distinct, so whichever entry
+// matches is the one.
+class NumberLookup {
+public:
+    explicit NumberLookup(const QFYDATA *data) : data_(data) {}
+    int operator()(int number)
+    {
+        const int n = data_->num_kinds;
+        for (int guess : {last_, last_ + 1 < n ? last_ + 1 : 0})
+            if (guess < n && data_->numbers[guess] == number)
+                return last_ = guess;
+        const int i = Find_Number_Index(data_, number);
+        if (i >= 0)
+            last_ = i;
+        return i;
+    }
+
+private:
+    const QFYDATA *data_;
+    int last_ = 0;
+};
+
 struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
@@ -471,8 +500,9 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     long long seen = 0;
 
     // First pass: count each number's records.
+    NumberLookup lookup(data);
     while (scanner.next(x, number, y, false)) {
-        int i = Find_Number_Index(data, number);
+        int i = lookup(number);
         if (i < 0) {
             if (data->num_kinds == data->max_kinds) {
                 report.outcome = LoadOutcome::TooManyNumbers;
@@ -518,8 +548,9 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         return report;
     }
     seen = 0;
+    NumberLookup sortedLookup(data);
     while (scanner.next(x, number, y, true)) {
-        const int i = Find_Number_Index(data, number);
+        const int i = sortedLookup(number);
         if (i < 0) {
             report.outcome = LoadOutcome::UnknownNumber;
             return report;

@@ -37,9 +37,9 @@ private:
     bool refill();
     bool skipSpace();       // false at the end of the file
     void dropRestOfLine();
-    bool plainDouble(const char *&p, double *value) const;
+    template <bool Convert> bool plainDouble(const char *&p, double *value) const;
     bool plainInt(const char *&p, int &value) const;
-    bool plainRecord(double *x, int &number, double *y);
+    template <bool Convert> bool plainRecord(double *x, int &number, double *y);
     Field scanDouble(const char *&p, double *value) const;
     Field scanInt(const char *&p, int &value) const;
 
