@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ctime>
 
 #ifndef VENDOR_LABEL
@@ -67,13 +68,22 @@ private:
     int shown_ = -1;
 };
 
+// 12345678 as "12,345,678": counts of points are read at a glance.
+std::string grouped(long long n)
+{
+    std::string digits = std::to_string(n < 0 ? -n : n);
+    for (size_t i = digits.size(); i > 3; i -= 3)
+        digits.insert(i - 3, ",");
+    return n < 0 ? "-" + digits : digits;
+}
+
 void showOutcome(const QFYDATA *data, const quenfy::LoadReport &report)
 {
-    char text[128];
-    int n = std::snprintf(text, sizeof text, "번호 %d개, 점 %lld개", data->num_kinds, report.records);
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "번호 %d개, 점 %s개", data->num_kinds, grouped(report.records).c_str());
     if (report.dropped > 0)
-        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ", 읽지 못해 건너뛴 레코드 %lld개",
-                      report.dropped);
+        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ", 읽지 못해 건너뛴 레코드 %s개",
+                      grouped(report.dropped).c_str());
     SetCtrlVal(panelHandle, PANEL_STATUS, text);
 }
 
