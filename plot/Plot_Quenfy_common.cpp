@@ -71,10 +71,15 @@ private:
 // 12345678 as "12,345,678": counts of points are read at a glance.
 std::string grouped(long long n)
 {
-    std::string digits = std::to_string(n < 0 ? -n : n);
-    for (size_t i = digits.size(); i > 3; i -= 3)
-        digits.insert(i - 3, ",");
-    return n < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const size_t left = digits.size() - i;
+        if (i > 0 && digits[i - 1] != '-' && left % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 void showOutcome(const QFYDATA *data, const quenfy::LoadReport &report)
