@@ -96,6 +96,25 @@ int Utf8ToAnsi(const char *utf8, char *out, size_t outSize)
     return platform::convertInto("CP949", "UTF-8", utf8, out, outSize);
 }
 
+int AnsiToUtf16(const char *ansi, uint16_t *out, size_t outUnits)
+{
+    if (out && outUnits > 0)
+        out[0] = 0;
+    if (!ansi || !out)
+        return -1;
+    auto r = platform::convert("UTF-16LE", "CP949", ansi);
+    if (!r || r->size() % 2 != 0)
+        return -1;
+    const size_t units = r->size() / 2;
+    if (units + 1 > outUnits)
+        return -1;
+    for (size_t i = 0; i < units; ++i)
+        out[i] = static_cast<uint16_t>(static_cast<unsigned char>((*r)[2 * i])
+                                       | static_cast<unsigned char>((*r)[2 * i + 1]) << 8);
+    out[units] = 0;
+    return static_cast<int>(units);
+}
+
 FILE *AnsiFopen(const char *name, const char *mode)
 {
     auto path = fsName(name);

@@ -46,6 +46,18 @@ TEST(Codepage, RefusesWhatItCannotHold)
     EXPECT_EQ(AnsiToUtf8("\xC3\xF8\xC1\xA4", out, 7), 6) << "fits exactly";
 }
 
+TEST(Codepage, SixteenBitUnits)
+{
+    uint16_t units[8];
+    ASSERT_EQ(AnsiToUtf16("a\xB0\xA1\xC4\x67", units, 8), 3); // a가훕
+    EXPECT_EQ(units[0], 0x61);
+    EXPECT_EQ(units[1], 0xAC00);
+    EXPECT_EQ(units[2], 0xD6D5);
+    EXPECT_EQ(units[3], 0);
+    EXPECT_EQ(AnsiToUtf16("a\xB0\xA1\xC4\x67", units, 3), -1) << "no room for the terminator";
+    EXPECT_EQ(AnsiToUtf16("\xB0", units, 8), -1) << "lead byte at end";
+}
+
 TEST(Codepage, OpensFilesByAnsiName)
 {
     char dir[] = "/tmp/codepageXXXXXX";

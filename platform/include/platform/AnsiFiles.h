@@ -7,6 +7,7 @@
 #define PLATFORM_ANSIFILES_H
 
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include "platform/PlatformExport.h"
@@ -21,6 +22,13 @@ extern "C" {
  * sequence) or does not fit; `out` is then an empty text when outSize > 0. */
 PLATFORM_API int AnsiToUtf8(const char *ansi, char *out, size_t outSize);
 PLATFORM_API int Utf8ToAnsi(const char *utf8, char *out, size_t outSize);
+
+/* Converts code page 949 text to 16-bit units (UTF-16, as a Windows
+ * ANSI-to-wide conversion gives them) into `out` (room for `outUnits`
+ * units, terminator included). Gives the number of units written, or -1
+ * when the text cannot be converted or does not fit (`out` then empty when
+ * outUnits > 0). */
+PLATFORM_API int AnsiToUtf16(const char *ansi, uint16_t *out, size_t outUnits);
 
 /* fopen by a code page 949 name; NULL with errno EILSEQ when the name
  * cannot be converted. Modes as fopen ("t" is accepted and ignored). */
