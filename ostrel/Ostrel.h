@@ -13,6 +13,16 @@
 
 #include "ostrel/OstrelExport.h"
 
+/* ==== Trimming, whitespace and line endings ========================== */
+
+/* ==== Character search, ranges and edits ============================== */
+
+/* ==== Substring search and replacement, 16-bit text units ============= */
+
+/* ==== Entity and symbol conversion ==================================== */
+
+/* ==== Word lists and declaration types ================================ */
+
 /* ==== File names, extensions and paths ================================ */
 /*
  * Paths are split at the backslash only; a forward slash is an ordinary

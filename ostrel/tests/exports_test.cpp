@@ -38,6 +38,9 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         // Sorting and index tables
         "ZR_Indexing_double", "ZR_Indexing_long", "ZR_Indexing_int", "ZR_Sort_intArray",
         "ZR_Sort_doubleArray",
+        // Trimming, character edits and entities
+        // Substring replacement and 16-bit units
+        // Word lists and declaration types
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
 }

@@ -1,0 +1,1 @@
+#include "ostrel/Ostrel.h"
