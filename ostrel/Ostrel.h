@@ -17,6 +17,13 @@
 
 /* ==== Character search, ranges and edits ============================== */
 
+/* Copies `source` to `dest` and writes `fill` at every index from `start`
+ * up to, not including, `end`. A range is clamped to the text (indices
+ * below 0 count as 0, past the length as the length), so only bytes of the
+ * text change; an end not past the start fills nothing. `dest` needs
+ * strlen(source) + 1 bytes and may be the source's own buffer. */
+OSTREL_API void ZRStr_FillChar_for_IndexRange(const char *source, char *dest, char fill, int start, int end);
+
 /* ==== Substring search and replacement, 16-bit text units ============= */
 
 /* ==== Entity and symbol conversion ==================================== */

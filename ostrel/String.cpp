@@ -103,3 +103,35 @@ void ZR_Reduce_Pathname2(const char *path, int width, char *dest)
     const size_t tailLength = w - kNarrowest;
     joinAroundDots(path, 7, p.size() - tailLength, dest);
 }
+
+// ---- Character search, ranges and edits ----------------------------------
+
+namespace {
+
+// A caller's range clamped to the text, so that nothing outside the text
+// is ever read or written; an end not past the start gives an empty range.
+struct IndexRange {
+    size_t start;
+    size_t end;
+};
+
+IndexRange clampRange(int start, int end, size_t length)
+{
+    const auto clamp = [length](int index) {
+        if (index < 0)
+            return size_t{0};
+        return std::min(static_cast<size_t>(index), length);
+    };
+    const size_t s = clamp(start);
+    return {s, std::max(s, clamp(end))};
+}
+
+} // namespace
+
+void ZRStr_FillChar_for_IndexRange(const char *source, char *dest, char fill, int start, int end)
+{
+    const size_t length = std::strlen(source);
+    std::memmove(dest, source, length + 1);
+    const IndexRange r = clampRange(start, end, length);
+    std::memset(dest + r.start, static_cast<unsigned char>(fill), r.end - r.start);
+}

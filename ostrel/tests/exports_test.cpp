@@ -39,6 +39,7 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZR_Indexing_double", "ZR_Indexing_long", "ZR_Indexing_int", "ZR_Sort_intArray",
         "ZR_Sort_doubleArray",
         // Trimming, character edits and entities
+        "ZRStr_FillChar_for_IndexRange",
         // Substring replacement and 16-bit units
         // Word lists and declaration types
     };
