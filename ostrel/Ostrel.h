@@ -25,6 +25,72 @@
 OSTREL_API void ZRStr_FillChar_for_IndexRange(const char *source, char *dest, char fill, int start, int end);
 
 /* ==== Substring search and replacement, 16-bit text units ============= */
+/*
+ * Matching compares whole bytes (all 256 values) one at a time, with no
+ * notion of double-byte characters. The replace functions share one scan:
+ * with an empty `closing` every non-overlapping `opening` (left to right)
+ * is replaced; otherwise each stretch from `opening` to the first
+ * `closing` after it is. Flag bit 1 (value 2) keeps the opening text
+ * before the replacement, bit 0 (value 1) the closing text after it
+ * (block mode only); other bits are ignored. A block still open at the
+ * end is dropped; a partial opening text at the end is kept; an empty
+ * opening text never matches. Search texts may be of any length. A null
+ * text counts as empty.
+ *
+ * The file forms read `inputPath` and write `outputPath` (code page 949
+ * names), making one replacement and copying the rest. The output goes to
+ * a new file beside the target that is renamed over it once complete, so
+ * input and output may be the same file (by any path or link; links are
+ * followed and stay) and a failure never leaves a half-written output.
+ * Results: 1 replaced, 0 not (the output is then a copy), -1 the input
+ * cannot be opened or read (no output made), -2 the output cannot be
+ * written (the target stays as it was).
+ */
+
+/* Returns the index just after the first occurrence of `key` in `text`,
+ * or -1 when there is none; an empty key is never found. */
+OSTREL_API int ZR_Move_String_Index_next_string(const char *text, const char *key);
+
+/* Runs the scan over `source` into `out`, which needs outSize + 1 bytes
+ * and must not overlap the source. Each piece (a byte, the replacement, a
+ * kept text) is written only if it fits whole in the room left, so later
+ * pieces may still go in; `out` is always terminated (a negative size
+ * counts as 0). Returns the number of replacements, written or not. */
+OSTREL_API int ZR_ReplaceString_in_String(const char *source, const char *opening, const char *closing,
+                                          const char *replacement, char *out, int outSize,
+                                          unsigned char flags);
+
+/* The scan over the bytes of a file, as described above. Results 1, 0,
+ * -1, -2. */
+OSTREL_API int ZR_ReplaceString_in_File(const char *inputPath, const char *opening, const char *closing,
+                                        const char *replacement, const char *outputPath, unsigned char flags);
+
+/* The scan over a file of 16-bit little-endian units (a byte-order mark
+ * is an ordinary unit; an odd final byte is dropped). Search texts match
+ * as their bytes sign-extended (ASCII only, in practice); the replacement
+ * and kept texts are written whole as their code page 949 conversion.
+ * Results 1, 0, -1, -2. */
+OSTREL_API int ZR_ReplaceString_in_File_w(const char *inputPath, const char *opening, const char *closing,
+                                          const char *replacement, const char *outputPath, unsigned char flags);
+
+/* Reads one 16-bit unit (two bytes) from `stream` and returns it signed,
+ * so 0xAC00 gives -21504; -1 when two bytes cannot be read, which a unit
+ * 0xFFFF also gives. */
+OSTREL_API int16_t ZR_fgetc_w(FILE *stream);
+
+/* Writes the two bytes of `unit` to `stream` and returns the unit; a
+ * failed write is not reported. */
+OSTREL_API int16_t ZR_fputc_w(int16_t unit, FILE *stream);
+
+/* Widens each byte of `source` to one unit by sign extension (0x80-0xFF
+ * become 0xFF80-0xFFFF; no code page conversion) and ends `dest` with a
+ * zero unit. `dest` needs strlen(source) + 1 units. */
+OSTREL_API void ZR_strcpy_w_Temp(uint16_t *dest, const char *source);
+
+/* Writes `source` to `stream` as 16-bit units converted from code page
+ * 949, at most its first 1024 units, without a terminator; an empty text
+ * writes nothing. A byte that starts no character becomes U+FFFD. */
+OSTREL_API void ZR_fputs_w_Temp(const char *source, FILE *stream);
 
 /* ==== Entity and symbol conversion ==================================== */
 

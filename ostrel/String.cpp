@@ -135,3 +135,117 @@ void ZRStr_FillChar_for_IndexRange(const char *source, char *dest, char fill, in
     const IndexRange r = clampRange(start, end, length);
     std::memset(dest + r.start, static_cast<unsigned char>(fill), r.end - r.start);
 }
+
+// ---- Substring search and replacement ----
+
+#include "ostrel/ReplaceScan.h"
+
+#include <climits>
+
+namespace {
+
+// Bytes of a string, stepping back by moving the read index.
+class StringBytes {
+public:
+    using Unit = unsigned char;
+    explicit StringBytes(const char *s) : text_(reinterpret_cast<const unsigned char *>(s)) {}
+    static Unit unitOf(char c) { return static_cast<Unit>(c); }
+    bool next(Unit &u)
+    {
+        if (text_[at_] == '\0')
+            return false;
+        u = text_[at_++];
+        return true;
+    }
+    void reread(size_t units) { at_ -= units; }
+
+private:
+    const unsigned char *text_;
+    size_t at_ = 0;
+};
+
+// A bounded output: a piece goes in only when it fits whole in the room
+// left, and a piece that does not fit leaves room for later ones.
+class BoundedOutput {
+public:
+    BoundedOutput(char *out, int size) : out_(out), room_(size > 0 ? static_cast<size_t>(size) : 0) {}
+    void unit(unsigned char c)
+    {
+        if (used_ < room_)
+            out_[used_++] = static_cast<char>(c);
+    }
+    void text(std::string_view t)
+    {
+        if (t.size() <= room_ - used_) {
+            std::memcpy(out_ + used_, t.data(), t.size());
+            used_ += t.size();
+        }
+    }
+    void terminate() { out_[used_] = '\0'; }
+
+private:
+    char *out_;
+    size_t room_;
+    size_t used_ = 0;
+};
+
+// Bytes of a file, stepping back by moving the file position.
+class FileBytes : public ostrel::replace::FileUnits<unsigned char, 1> {
+public:
+    using FileUnits::FileUnits;
+    static Unit unitOf(char c) { return static_cast<Unit>(c); }
+    bool next(Unit &u)
+    {
+        if (failed_)
+            return false;
+        const int c = std::getc(file_);
+        if (c == EOF)
+            return false;
+        u = static_cast<Unit>(c);
+        return true;
+    }
+};
+
+class FileByteSink {
+public:
+    explicit FileByteSink(FILE *f) : file_(f) {}
+    void unit(unsigned char c) { std::putc(c, file_); }
+    void text(std::string_view t) { std::fwrite(t.data(), 1, t.size(), file_); }
+
+private:
+    FILE *file_;
+};
+
+} // namespace
+
+int ZR_Move_String_Index_next_string(const char *text, const char *key)
+{
+    const auto t = ostrel::replace::textOf(text);
+    const auto k = ostrel::replace::textOf(key);
+    if (k.empty())
+        return -1;
+    const auto at = t.find(k);
+    if (at == std::string_view::npos || at + k.size() > static_cast<size_t>(INT_MAX))
+        return -1;
+    return static_cast<int>(at + k.size());
+}
+
+int ZR_ReplaceString_in_String(const char *source, const char *opening, const char *closing,
+                               const char *replacement, char *out, int outSize, unsigned char flags)
+{
+    using namespace ostrel::replace;
+    const Request request{textOf(opening), textOf(closing), textOf(replacement), flags, false};
+    StringBytes in(source ? source : "");
+    BoundedOutput sink(out, outSize);
+    const int count = runScan(in, sink, request);
+    sink.terminate();
+    return count;
+}
+
+int ZR_ReplaceString_in_File(const char *inputPath, const char *opening, const char *closing,
+                             const char *replacement, const char *outputPath, unsigned char flags)
+{
+    using namespace ostrel::replace;
+    const Request request{textOf(opening), textOf(closing), textOf(replacement), flags, true};
+    return replaceInFile<FileBytes, FileByteSink>(inputPath, request, outputPath);
+}

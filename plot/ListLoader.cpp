@@ -12,8 +12,10 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <atomic>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 
 namespace quenfy {
 namespace {
@@ -59,15 +61,35 @@ ListScanner::ListScanner(std::FILE *file, size_t chunkBytes)
 
 bool ListScanner::rewind()
 {
-    if (std::fseek(file_, 0, SEEK_SET) != 0)
+    return seek(0);
+}
+
+bool ListScanner::seek(long long offset)
+{
+    if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0)
         return false;
     std::clearerr(file_);
     pos_ = end_ = 0;
     buf_[0] = '\0';
-    base_ = 0;
+    base_ = offset;
     eof_ = false;
     dropped_ = 0;
     return true;
+}
+
+ListScanner::Boundary ListScanner::boundary(long long offset) const
+{
+    const long long at = consumed();
+    if (at > offset)
+        return Boundary::Past;
+    // Only whitespace up to the offset: the next record starts after it.
+    const long long gap = offset - at;
+    if (gap > static_cast<long long>(end_ - pos_))
+        return Boundary::Before;
+    for (size_t i = pos_; i < pos_ + static_cast<size_t>(gap); ++i)
+        if (!isSpace(static_cast<unsigned char>(buf_[i])))
+            return Boundary::Before;
+    return Boundary::At;
 }
 
 // Keeps the bytes from pos_ on, reads more after them. False when nothing
@@ -473,15 +495,144 @@ struct FileCloser {
 
 } // namespace
 
-LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress)
+namespace {
+
+constexpr long long kReportEvery = 1 << 16; // records between progress reports
+
+// The numbers one stretch of the file holds and their record counts, in
+// the order they were met.
+struct Tally {
+    std::vector<int> numbers;
+    std::vector<long long> counts;
+    long long dropped = 0;
+    bool tooMany = false;
+
+    // Counts a record of `number`; false once more than `capacity` distinct
+    // numbers were met.
+    bool add(int number, int capacity)
+    {
+        for (size_t g : {last, last + 1 < numbers.size() ? last + 1 : 0})
+            if (g < numbers.size() && numbers[g] == number) {
+                ++counts[last = g];
+                return true;
+            }
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i] == number) {
+                ++counts[last = i];
+                return true;
+            }
+        if (static_cast<int>(numbers.size()) == capacity) {
+            tooMany = true;
+            return false;
+        }
+        numbers.push_back(number);
+        counts.push_back(1);
+        last = numbers.size() - 1;
+        return true;
+    }
+    long long countOf(int number) const
+    {
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i] == number)
+                return counts[i];
+        return 0;
+    }
+
+private:
+    size_t last = 0;
+};
+
+// A stretch of the file with its own stream and scanner. The first one
+// runs from the start of the file to `end` (or to the end of the file when
+// end is -1); the second from `begin` to the end of the file.
+struct Stretch {
+    std::unique_ptr<std::FILE, FileCloser> file;
+    std::unique_ptr<ListScanner> scanner;
+    long long begin = 0;
+    long long end = -1;
+    std::atomic<long long> consumed{0};
+
+    bool open(const char *path)
+    {
+        file.reset(AnsiFopen(path, "rb"));
+        if (!file)
+            return false;
+        scanner = std::make_unique<ListScanner>(file.get());
+        return start();
+    }
+    bool start()
+    {
+        consumed = 0;
+        return scanner->seek(begin);
+    }
+    // The next record of the stretch. The first stretch ends where the
+    // second begins; `split` turns false when a record runs across that
+    // point, and the first stretch then goes on to the end of the file.
+    bool next(double &x, int &number, double &y, bool convert, bool &split)
+    {
+        if (split && end >= 0) {
+            const auto where = scanner->boundary(end);
+            if (where == ListScanner::Boundary::At)
+                return false;
+            if (where == ListScanner::Boundary::Past)
+                split = false;
+        }
+        if (!scanner->next(x, number, y, convert))
+            return false;
+        consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
+        return true;
+    }
+};
+
+// Where a large file is cut in two for two cores: the start of the first
+// line after its middle. -1 when the file is too small to be worth it.
+long long splitPoint(const char *path, long long size, long long from)
+{
+    if (size < from || size < 2)
+        return -1;
+    std::unique_ptr<std::FILE, FileCloser> f(AnsiFopen(path, "rb"));
+    if (!f || std::fseek(f.get(), static_cast<long>(size / 2), SEEK_SET) != 0)
+        return -1;
+    long long at = size / 2;
+    for (int c; (c = std::fgetc(f.get())) != EOF;) {
+        ++at;
+        if (c == '\n')
+            return at < size ? at : -1;
+    }
+    return -1;
+}
+
+// Runs `work` on another thread for the scope's life.
+class Helper {
+public:
+    template <class F> explicit Helper(bool run, F &&work)
+    {
+        if (run)
+            thread_ = std::thread(std::forward<F>(work));
+    }
+    ~Helper() { join(); }
+    void join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
+} // namespace
+
+LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress, const LoadOptions &options)
 {
     LoadReport report;
-    std::unique_ptr<std::FILE, FileCloser> file(AnsiFopen(path, "rb"));
-    if (!file) {
+    Stretch first;
+    if (!first.open(path)) {
         report.outcome = LoadOutcome::CannotOpen;
         return report;
     }
-    const long long total = 2 * std::max(0LL, AnsiFileSize(path));
+    const long long size = std::max(0LL, AnsiFileSize(path));
+    const long long total = 2 * size;
     auto tell = [&](long long done) {
         if (progress)
             progress(std::min(done, total), total);
@@ -493,35 +644,69 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     std::memset(data->counts, 0, sizeof(int) * static_cast<size_t>(data->max_kinds));
     data->num_kinds = 0;
 
-    ListScanner scanner(file.get());
-    constexpr long long kReportEvery = 1 << 16; // records between progress reports
+    // A large file is read in two stretches at once, on the guess that a
+    // record starts at the first line start after its middle. The first
+    // stretch checks the guess when it gets there; when a record runs
+    // across that point it simply reads on to the end of the file and the
+    // second stretch's work is not used. Either way every record is read
+    // exactly as one scan from the start reads it.
+    Stretch second;
+    const long long cut = splitPoint(path, size, options.splitFrom);
+    bool split = cut > 0 && (second.begin = cut, second.open(path));
+    first.end = split ? cut : -1;
+
     double x = 0, y = 0;
     int number = 0;
-    long long seen = 0;
 
     // First pass: count each number's records.
-    NumberLookup lookup(data);
-    while (scanner.next(x, number, y, false)) {
-        int i = lookup(number);
-        if (i < 0) {
-            if (data->num_kinds == data->max_kinds) {
-                report.outcome = LoadOutcome::TooManyNumbers;
-                return report;
-            }
-            i = data->num_kinds++;
-            data->numbers[i] = number;
-            data->counts[i] = 0;
+    Tally head, tail;
+    {
+        std::atomic<bool> stop{false};
+        Helper helper(split, [&] {
+            double hx, hy;
+            int n;
+            bool whole = false;
+            while (!stop.load(std::memory_order_relaxed) && second.next(hx, n, hy, false, whole))
+                if (!tail.add(n, data->max_kinds))
+                    break;
+            tail.dropped = second.scanner->dropped();
+        });
+        long long seen = 0;
+        while (first.next(x, number, y, false, split)) {
+            if (!head.add(number, data->max_kinds))
+                break;
+            if (++seen % kReportEvery == 0)
+                tell(first.consumed + (split ? second.consumed.load() : 0));
         }
-        // A count cannot pass the int range: the arrays are sized by it.
-        if (data->counts[i] == INT_MAX) {
-            report.outcome = LoadOutcome::NoMemory;
-            return report;
-        }
-        ++data->counts[i];
-        if (++seen % kReportEvery == 0)
-            tell(scanner.consumed());
+        head.dropped = first.scanner->dropped();
+        stop = !split || head.tooMany;
+        helper.join();
     }
-    report.dropped = scanner.dropped();
+    // The table: the numbers in the order they were met, then sorted.
+    auto takeTally = [&](const Tally &t) {
+        for (size_t k = 0; k < t.numbers.size(); ++k) {
+            int i = Find_Number_Index(data, t.numbers[k]);
+            if (i < 0) {
+                if (data->num_kinds == data->max_kinds)
+                    return false;
+                i = data->num_kinds++;
+                data->numbers[i] = t.numbers[k];
+            }
+            const long long sum = data->counts[i] + t.counts[k];
+            if (sum > INT_MAX) {
+                report.outcome = LoadOutcome::NoMemory;
+                return false;
+            }
+            data->counts[i] = static_cast<int>(sum);
+        }
+        return true;
+    };
+    if (head.tooMany || (split && tail.tooMany) || !takeTally(head) || (split && !takeTally(tail))) {
+        if (report.outcome == LoadOutcome::Loaded)
+            report.outcome = LoadOutcome::TooManyNumbers;
+        return report;
+    }
+    report.dropped = head.dropped + (split ? tail.dropped : 0);
     tell(total / 2);
 
     ZR_Sort_intArray(0, 2, data->num_kinds, data->numbers, data->counts);
@@ -543,28 +728,76 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     }
 
     // Second pass: fill the arrays, never past what the first pass counted.
-    if (!scanner.rewind()) {
+    // With two stretches, the second writes each number's points after the
+    // ones the first stretch counted for it.
+    std::vector<int> headCount(static_cast<size_t>(data->num_kinds)), tailFilled(headCount.size());
+    for (int i = 0; i < data->num_kinds; ++i)
+        headCount[static_cast<size_t>(i)] = split ? static_cast<int>(head.countOf(data->numbers[i])) : data->counts[i];
+    bool unknown = false;
+    std::atomic<bool> tailUnknown{false};
+    if (!first.start() || (split && !second.start())) {
         report.outcome = LoadOutcome::CannotOpen;
         return report;
     }
-    seen = 0;
-    NumberLookup sortedLookup(data);
-    while (scanner.next(x, number, y, true)) {
-        const int i = sortedLookup(number);
-        if (i < 0) {
-            report.outcome = LoadOutcome::UnknownNumber;
-            return report;
+    {
+        Helper helper(split, [&] {
+            NumberLookup lookup(data);
+            double hx, hy;
+            int n;
+            bool whole = false;
+            while (second.next(hx, n, hy, true, whole)) {
+                const int i = lookup(n);
+                if (i < 0) {
+                    tailUnknown = true;
+                    return;
+                }
+                const size_t k = static_cast<size_t>(i);
+                const int at = headCount[k] + tailFilled[k];
+                if (at < data->xy[i].alloc_points) {
+                    data->xy[i].x[at] = hx;
+                    data->xy[i].y[at] = hy;
+                    ++tailFilled[k];
+                }
+            }
+        });
+        NumberLookup lookup(data);
+        long long seen = 0;
+        bool stillSplit = split;
+        while (first.next(x, number, y, true, stillSplit)) {
+            const int i = lookup(number);
+            if (i < 0) {
+                unknown = true;
+                break;
+            }
+            DATAXY &xy = data->xy[i];
+            if (xy.num_points < headCount[static_cast<size_t>(i)]) {
+                xy.x[xy.num_points] = x;
+                xy.y[xy.num_points] = y;
+                ++xy.num_points;
+            }
+            if (++seen % kReportEvery == 0)
+                tell(total / 2 + first.consumed + (split ? second.consumed.load() : 0));
         }
-        DATAXY &xy = data->xy[i];
-        if (xy.num_points < xy.alloc_points) {
-            xy.x[xy.num_points] = x;
-            xy.y[xy.num_points] = y;
-            ++xy.num_points;
-            ++report.records;
+        helper.join();
+        // The file changed between the passes if the cut no longer holds
+        // or a stretch fell short; the points then stay as far as they are
+        // whole, from the start.
+        if (split) {
+            bool whole = stillSplit;
+            for (int i = 0; i < data->num_kinds; ++i)
+                whole = whole && data->xy[i].num_points == headCount[static_cast<size_t>(i)];
+            for (int i = 0; i < data->num_kinds; ++i)
+                if (whole)
+                    data->xy[i].num_points += tailFilled[static_cast<size_t>(i)];
         }
-        if (++seen % kReportEvery == 0)
-            tell(total / 2 + scanner.consumed());
     }
+    if (unknown || tailUnknown) {
+        report.outcome = LoadOutcome::UnknownNumber;
+        return report;
+    }
+    for (int i = 0; i < data->num_kinds; ++i)
+        report.records += data->xy[i].num_points;
+    report.inTwo = split;
     tell(total);
     return report;
 }

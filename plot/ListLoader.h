@@ -27,6 +27,14 @@ public:
 
     // Back to the start of the file, counters cleared.
     bool rewind();
+    // To a byte offset, counters cleared; reading starts there.
+    bool seek(long long offset);
+
+    // Where the scan stands against `offset`: Before it; At it (the bytes
+    // left up to it are whitespace, so the next record starts at or after
+    // it); or Past it.
+    enum class Boundary { Before, At, Past };
+    Boundary boundary(long long offset) const;
 
     long long dropped() const { return dropped_; }
     // Bytes taken from the file so far.
@@ -65,6 +73,7 @@ struct LoadReport {
     LoadOutcome outcome = LoadOutcome::Loaded;
     long long records = 0; // records stored
     long long dropped = 0; // records dropped (first pass; the second drops the same)
+    bool inTwo = false;    // read in two stretches at once
 };
 
 // Called now and then with the bytes read over both passes and their total
@@ -76,6 +85,11 @@ using LoadProgress = std::function<void(long long done, long long total)>;
 // sorted ascending, each number's arrays are allocated at their counted
 // size, the second fills them. The earlier load is released only once the
 // new file has opened; every load starts from an empty number table.
-LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress = {});
+struct LoadOptions {
+    // Files of at least this many bytes are read in two stretches at once.
+    long long splitFrom = 32LL << 20;
+};
+LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress = {},
+                        const LoadOptions &options = {});
 
 } // namespace quenfy

@@ -41,6 +41,9 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         // Trimming, character edits and entities
         "ZRStr_FillChar_for_IndexRange",
         // Substring replacement and 16-bit units
+        "ZR_Move_String_Index_next_string", "ZR_ReplaceString_in_String",
+        "ZR_ReplaceString_in_File", "ZR_ReplaceString_in_File_w", "ZR_fgetc_w", "ZR_fputc_w",
+        "ZR_strcpy_w_Temp", "ZR_fputs_w_Temp",
         // Word lists and declaration types
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);

@@ -44,7 +44,7 @@ Series scanAll(const std::string &path, size_t chunk, long long *dropped = nullp
 
 struct StoreGuard {
     QFYDATA data{};
-    StoreGuard() { Initialize_Quenfy_Data(&data, PLOTQUENFY_CAPACITY); }
+    explicit StoreGuard(int capacity = PLOTQUENFY_CAPACITY) { Initialize_Quenfy_Data(&data, capacity); }
     ~StoreGuard() { Finish_Quenfy_Data(&data); }
     Series series() const
     {
@@ -84,13 +84,18 @@ TEST(ListLoader, Fixtures)
             EXPECT_EQ(scanAll(fixture(c.file), chunk, &dropped), c.expected) << "chunk " << chunk;
             EXPECT_EQ(dropped, c.dropped) << "chunk " << chunk;
         }
-        StoreGuard store;
-        const quenfy::LoadReport report = quenfy::loadListFile(&store.data, fixture(c.file).c_str());
-        EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
-        EXPECT_EQ(report.dropped, c.dropped);
-        EXPECT_EQ(store.series(), c.expected);
-        for (int i = 0; i < store.data.num_kinds; ++i)
-            EXPECT_EQ(store.data.xy[i].num_points, store.data.xy[i].alloc_points);
+        // Read as one stretch, and cut in two at the middle line (which
+        // some of these files do not allow: a record runs across it).
+        for (long long splitFrom : {1LL << 40, 0LL}) {
+            StoreGuard store;
+            const quenfy::LoadReport report =
+                quenfy::loadListFile(&store.data, fixture(c.file).c_str(), {}, {splitFrom});
+            EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+            EXPECT_EQ(report.dropped, c.dropped) << "split from " << splitFrom;
+            EXPECT_EQ(store.series(), c.expected) << "split from " << splitFrom;
+            for (int i = 0; i < store.data.num_kinds; ++i)
+                EXPECT_EQ(store.data.xy[i].num_points, store.data.xy[i].alloc_points);
+        }
     }
 }
 
@@ -277,15 +282,29 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
 {
+    int inTwo = 0, inOne = 0;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         RecordWriter writer(seed);
         TempFile file(writer.file(400));
         const auto reference = readListWithFscanf(file.path().c_str());
+        // The scanner over buffers of several sizes, and the whole loader
+        // in one stretch and in two.
+        std::vector<Series> results;
         for (size_t chunk : {size_t(3), size_t(64), size_t(1) << 20}) {
             long long dropped = -1;
-            const Series got = scanAll(file.path(), chunk, &dropped);
+            results.push_back(scanAll(file.path(), chunk, &dropped));
             EXPECT_EQ(dropped, 0);
+        }
+        for (long long splitFrom : {1LL << 40, 0LL}) {
+            StoreGuard store(1000);
+            const auto report = quenfy::loadListFile(&store.data, file.path().c_str(), {}, {splitFrom});
+            ASSERT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+            if (splitFrom == 0)
+                ++(report.inTwo ? inTwo : inOne); // a record may run across the middle line
+            results.push_back(store.series());
+        }
+        for (const Series &got : results) {
             ASSERT_EQ(got.size(), reference.size());
             for (const auto &[number, ref] : reference) {
                 auto it = got.find(number);
@@ -300,6 +319,8 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
             }
         }
     }
+    EXPECT_GT(inTwo, 0) << "the cut in two was never taken";
+    EXPECT_GT(inOne, 0) << "the cut in two was never refused";
 }
 
 } // namespace

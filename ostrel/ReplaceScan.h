@@ -1,0 +1,308 @@
+// The replacement scan shared by the string, byte-file and 16-bit-file
+// replace functions, and the way a replaced file reaches its name.
+// Internal to the library; not part of the exported interface.
+//
+// The scan reads units (bytes or 16-bit units) from a source and writes
+// to a sink. The three forms differ only in those two:
+//
+//   Source: using Unit = ...;
+//           static Unit unitOf(char c);      // a search text byte as a unit
+//           bool next(Unit &u);              // false at the end of the input
+//           void reread(size_t units);       // step back over units read
+//   Sink:   void unit(Unit u);               // one unit as read
+//           void text(std::string_view t);   // replacement or kept text
+//
+// Search texts are read straight from the caller's texts, so they may be
+// of any length; nothing is copied into a fixed buffer.
+#ifndef OSTREL_REPLACESCAN_H
+#define OSTREL_REPLACESCAN_H
+
+#include "platform/AnsiFiles.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ostrel::replace {
+
+constexpr unsigned kKeepClosing = 1;
+constexpr unsigned kKeepOpening = 2;
+
+struct Request {
+    std::string_view opening;
+    std::string_view closing;  // empty: single-text mode; else block mode
+    std::string_view replacement;
+    unsigned flags = 0;
+    // The file forms make one replacement and copy the rest unchanged.
+    bool stopAfterFirst = false;
+};
+
+// A null text counts as an empty one.
+inline std::string_view textOf(const char *t)
+{
+    return t ? std::string_view(t) : std::string_view();
+}
+
+template <class Source, class Sink>
+void copyRest(Source &in, Sink &out)
+{
+    typename Source::Unit u;
+    while (in.next(u))
+        out.unit(u);
+}
+
+// Returns the number of replacements made.
+template <class Source, class Sink>
+int runScan(Source &in, Sink &out, const Request &r)
+{
+    if (r.opening.empty()) {
+        copyRest(in, out);
+        return 0;
+    }
+    const bool blockMode = !r.closing.empty();
+    bool inside = false;
+    size_t matched = 0;
+    int count = 0;
+    typename Source::Unit u;
+    while (in.next(u)) {
+        const std::string_view searched = inside ? r.closing : r.opening;
+        if (u == Source::unitOf(searched[matched])) {
+            if (++matched < searched.size())
+                continue;
+            matched = 0;
+            if (!inside) {
+                if (r.flags & kKeepOpening)
+                    out.text(r.opening);
+                if (blockMode) {
+                    inside = true;
+                    continue;
+                }
+                out.text(r.replacement);
+            } else {
+                out.text(r.replacement);
+                if (r.flags & kKeepClosing)
+                    out.text(r.closing);
+                inside = false;
+            }
+            ++count;
+            if (r.stopAfterFirst) {
+                copyRest(in, out);
+                return count;
+            }
+        } else if (matched > 0) {
+            // An occurrence may begin inside the failed partial match: read
+            // again from its second unit, the failing unit included.
+            if (!inside)
+                out.unit(Source::unitOf(searched[0]));
+            in.reread(matched);
+            matched = 0;
+        } else if (!inside) {
+            out.unit(u);
+        }
+    }
+    // A partial opening text at the end is ordinary text; an open block
+    // is dropped.
+    if (!inside) {
+        for (size_t i = 0; i < matched; ++i)
+            out.unit(Source::unitOf(r.opening[i]));
+    }
+    return count;
+}
+
+// ---- Files ----------------------------------------------------------------
+
+struct FileCloser {
+    void operator()(FILE *f) const { std::fclose(f); }
+};
+using FileHandle = std::unique_ptr<FILE, FileCloser>;
+
+// A stream of fixed-size units over a file, stepping back by seeking. A
+// failed read or step back ends the input and is remembered.
+template <class UnitType, size_t kUnitBytes>
+class FileUnits {
+public:
+    using Unit = UnitType;
+    explicit FileUnits(FILE *f) : file_(f) {}
+    bool failed() const { return failed_ || std::ferror(file_); }
+    void reread(size_t units)
+    {
+        const long back = static_cast<long>(units * kUnitBytes);
+        if (!failed_ && std::fseek(file_, -back, SEEK_CUR) != 0)
+            failed_ = true;
+    }
+
+protected:
+    FILE *file_;
+    bool failed_ = false;
+};
+
+// The output of a replacement by name. For a regular file (or a new one)
+// the units go to a new file created exclusively beside the target, which
+// is flushed, synced and renamed over the target only when everything was
+// written; on any failure the target stays as it was. Links are followed,
+// so the real file is replaced and the link stays. Since the input is
+// read through its own open stream while the new file is written, input
+// and output may be the same file. A device or pipe cannot be replaced by
+// a rename and is written directly.
+class ReplacedFile {
+public:
+    ReplacedFile() = default;
+    ReplacedFile(const ReplacedFile &) = delete;
+    ReplacedFile &operator=(const ReplacedFile &) = delete;
+    ~ReplacedFile() { discard(); }
+
+    // False when the target cannot be written.
+    bool open(const char *target)
+    {
+        const auto real = resolvedName(target);
+        if (!real)
+            return false;
+        target_ = *real;
+        const auto fsTarget = platform::cp949ToUtf8(target_);
+        if (!fsTarget)
+            return false;
+        struct stat info;
+        if (::stat(fsTarget->c_str(), &info) == 0) {
+            if (S_ISDIR(info.st_mode) || ::access(fsTarget->c_str(), W_OK) != 0)
+                return false;
+            if (!S_ISREG(info.st_mode)) {
+                stream_.reset(AnsiFopen(target_.c_str(), "wb"));
+                return stream_ != nullptr;
+            }
+            if (!createBeside())
+                return false;
+            // The replaced file keeps its permissions.
+            ::fchmod(::fileno(stream_.get()), info.st_mode & 07777);
+            return true;
+        }
+        return errno == ENOENT && createBeside();
+    }
+
+    FILE *stream() const { return stream_.get(); }
+
+    // Flushes and puts the new file in place; false on any failure.
+    bool commit()
+    {
+        FILE *f = stream_.release();
+        bool ok = std::fflush(f) == 0 && !std::ferror(f);
+        if (ok && !temp_.empty())
+            ok = ::fsync(::fileno(f)) == 0;
+        ok = std::fclose(f) == 0 && ok;
+        if (temp_.empty())
+            return ok;
+        ok = ok && AnsiRename(temp_.c_str(), target_.c_str()) == 0;
+        if (ok)
+            temp_.clear();
+        return ok;
+    }
+
+private:
+    static constexpr int kMaxLinks = 40;
+
+    // The name of the file a name finally refers to, following symbolic
+    // links (also one that points nowhere yet); std::nullopt when the
+    // name cannot be converted or the links go round.
+    static std::optional<std::string> resolvedName(const char *name)
+    {
+        if (!name || !*name)
+            return std::nullopt;
+        auto fsName = platform::cp949ToUtf8(name);
+        if (!fsName)
+            return std::nullopt;
+        bool followed = false;
+        for (int hops = 0;; ++hops) {
+            struct stat info;
+            if (::lstat(fsName->c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+                break;
+            if (hops == kMaxLinks)
+                return std::nullopt;
+            std::string link(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(fsName->c_str(), link.data(), link.size());
+            if (n <= 0 || static_cast<size_t>(n) >= link.size())
+                return std::nullopt;
+            link.resize(static_cast<size_t>(n));
+            if (link[0] != '/') {
+                const auto slash = fsName->rfind('/');
+                link = (slash == std::string::npos ? std::string() : fsName->substr(0, slash + 1)) + link;
+            }
+            *fsName = link;
+            followed = true;
+        }
+        if (!followed)
+            return std::string(name);
+        return platform::utf8ToCp949(*fsName);
+    }
+
+    // A new file in the target's folder, under a name no one else holds.
+    // '/' is never part of a double-byte character, so the folder part of
+    // a code page 949 name ends at its last '/'.
+    bool createBeside()
+    {
+        static std::atomic<unsigned> serial{0};
+        const auto slash = target_.rfind('/');
+        const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = folder + ".ostrel-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(serial++) + ".tmp";
+            FILE *f = AnsiFopen(name.c_str(), "wbx");
+            if (f) {
+                stream_.reset(f);
+                temp_ = name;
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    void discard()
+    {
+        stream_.reset();
+        if (!temp_.empty())
+            AnsiRemove(temp_.c_str());
+        temp_.clear();
+    }
+
+    std::string target_;
+    std::string temp_;
+    FileHandle stream_;
+};
+
+// The file forms: -1 when the input cannot be opened or read (no output
+// is made), -2 when the output cannot be written (the target stays as it
+// was), else 1 when the replacement was made and 0 when not.
+template <class Source, class Sink>
+int replaceInFile(const char *inputName, const Request &request, const char *outputName)
+{
+    const FileHandle input(AnsiFopen(inputName, "rb"));
+    if (!input)
+        return -1;
+    struct stat info;
+    if (::fstat(::fileno(input.get()), &info) != 0 || S_ISDIR(info.st_mode))
+        return -1;
+    ReplacedFile output;
+    if (!output.open(outputName))
+        return -2;
+    Source source(input.get());
+    Sink sink(output.stream());
+    const int count = runScan(source, sink, request);
+    if (source.failed())
+        return -1;
+    if (!output.commit())
+        return -2;
+    return count > 0 ? 1 : 0;
+}
+
+} // namespace ostrel::replace
+
+#endif
