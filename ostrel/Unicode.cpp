@@ -119,7 +119,7 @@ void ZR_strcpy_w_Temp(uint16_t *dest, const char *source)
 
 void ZR_fputs_w_Temp(const char *source, FILE *stream)
 {
-    const auto units = unitsOf(source);
+    const auto units = unitsOf(ostrel::replace::textOf(source));
     const size_t count = std::min(units.size(), kMaxUnitsPerText);
     for (size_t i = 0; i < count; ++i)
         putUnit(units[i], stream);
