@@ -14,6 +14,57 @@
 #include "ostrel/OstrelExport.h"
 
 /* ==== Trimming, whitespace and line endings ========================== */
+/*
+ * Whitespace for the ZR_ functions is exactly tab, line feed, vertical
+ * tab, form feed, carriage return and space; for the JPX_ functions it is
+ * the space alone. Bytes 0x80 to 0xFF are never whitespace, so double-byte
+ * characters pass through whole. A `dest` needs strlen(source) + 1 bytes
+ * and may be the source's own buffer; no other overlap is supported.
+ */
+
+/* Writes to `dest` the source without its leading whitespace. */
+OSTREL_API void ZR_LTrim(const char *source, char *dest);
+
+/* Writes to `dest` the source with every byte of its trailing whitespace
+ * run, and the byte at strlen(source), set to 0; the bytes before the run
+ * are copied to the same positions. */
+OSTREL_API void ZR_RTrim(const char *source, char *dest);
+
+/* ZR_LTrim from `source` into `dest`, then ZR_RTrim on `dest` in place. */
+OSTREL_API void ZR_Trim(const char *source, char *dest);
+
+/* Copies `source` to `dest`, writing a space for each tab, line feed,
+ * vertical tab, form feed and carriage return; the length stays. */
+OSTREL_API void ZR_WS_to_space(const char *source, char *dest);
+
+/* Copies `source` to `dest` keeping of each whitespace run only its first
+ * `count` bytes, as they are (a tab stays a tab); a count of 0 or below
+ * removes all whitespace. */
+OSTREL_API void ZR_Limit_ContWS(const char *source, char *dest, int count);
+
+/* Copies `source` to `dest` without any carriage return (also one that no
+ * line feed follows). Returns `dest`. */
+OSTREL_API char *ZR_Conv_CRLF_to_LF(const char *source, char *dest);
+
+/* Deletes line feeds from `text` in place. Mode 0 removes all and returns
+ * how many; mode 1 removes the last one and returns 1 (0 if none); mode 2
+ * clears a final line feed and returns 1 (0 if the text does not end with
+ * one; a carriage return before it stays). Any other mode returns 0 and
+ * changes nothing. */
+OSTREL_API int ZR_Del_nl(char *text, int mode);
+
+/* Removes every space from `text`, in place; any length. */
+OSTREL_API void JPX_All_Trim(char *text);
+
+/* Removes the leading spaces of `text`, in place; any length. A text of
+ * spaces only becomes empty. */
+OSTREL_API void JPX_LTrim(char *text);
+
+/* Sets each trailing space of `text` to 0. */
+OSTREL_API void JPX_RTrim(char *text);
+
+/* JPX_LTrim, then JPX_RTrim, on `text`. */
+OSTREL_API void JPX_Trim(char *text);
 
 /* ==== Character search, ranges and edits ============================== */
 

@@ -104,6 +104,130 @@ void ZR_Reduce_Pathname2(const char *path, int width, char *dest)
     joinAroundDots(path, 7, p.size() - tailLength, dest);
 }
 
+// ---- Trimming, whitespace and line endings -------------------------------
+
+namespace {
+
+constexpr unsigned char kLineFeed = 0x0A;
+constexpr unsigned char kCarriageReturn = 0x0D;
+
+// Bytes are classified as unsigned values by ASCII alone: from 0x80 up they
+// belong to double-byte characters and are never whitespace.
+unsigned char byteAt(const char *text, size_t i)
+{
+    return static_cast<unsigned char>(text[i]);
+}
+
+// Tab, line feed, vertical tab, form feed, carriage return.
+bool isControlSpace(unsigned char c)
+{
+    return c >= 0x09 && c <= 0x0D;
+}
+
+bool isWhitespace(unsigned char c)
+{
+    return c == ' ' || isControlSpace(c);
+}
+
+} // namespace
+
+void ZR_LTrim(const char *source, char *dest)
+{
+    const size_t length = std::strlen(source);
+    size_t first = 0;
+    while (first < length && isWhitespace(byteAt(source, first)))
+        ++first;
+    std::memmove(dest, source + first, length - first + 1);
+}
+
+void ZR_RTrim(const char *source, char *dest)
+{
+    const size_t length = std::strlen(source);
+    size_t kept = length;
+    while (kept > 0 && isWhitespace(byteAt(source, kept - 1)))
+        --kept;
+    std::memmove(dest, source, kept);
+    // Every byte of the trailing run becomes a zero, not only its first.
+    std::memset(dest + kept, 0, length - kept + 1);
+}
+
+void ZR_Trim(const char *source, char *dest)
+{
+    ZR_LTrim(source, dest);
+    ZR_RTrim(dest, dest);
+}
+
+void ZR_WS_to_space(const char *source, char *dest)
+{
+    const size_t length = std::strlen(source);
+    for (size_t i = 0; i < length; ++i)
+        dest[i] = isControlSpace(byteAt(source, i)) ? ' ' : source[i];
+    dest[length] = '\0';
+}
+
+void ZR_Limit_ContWS(const char *source, char *dest, int count)
+{
+    const size_t length = std::strlen(source);
+    const size_t keep = count > 0 ? static_cast<size_t>(count) : 0;
+    size_t out = 0;
+    size_t run = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (!isWhitespace(byteAt(source, i))) {
+            run = 0;
+            dest[out++] = source[i];
+            continue;
+        }
+        if (run < keep)
+            dest[out++] = source[i];
+        ++run;
+    }
+    dest[out] = '\0';
+}
+
+char *ZR_Conv_CRLF_to_LF(const char *source, char *dest)
+{
+    const size_t length = std::strlen(source);
+    size_t out = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (byteAt(source, i) != kCarriageReturn)
+            dest[out++] = source[i];
+    }
+    dest[out] = '\0';
+    return dest;
+}
+
+int ZR_Del_nl(char *text, int mode)
+{
+    const size_t length = std::strlen(text);
+    switch (mode) {
+    case 0: {
+        size_t out = 0;
+        for (size_t i = 0; i < length; ++i) {
+            if (byteAt(text, i) != kLineFeed)
+                text[out++] = text[i];
+        }
+        text[out] = '\0';
+        return static_cast<int>(length - out);
+    }
+    case 1:
+        for (size_t i = length; i > 0; --i) {
+            if (byteAt(text, i - 1) == kLineFeed) {
+                std::memmove(text + i - 1, text + i, length - i + 1);
+                return 1;
+            }
+        }
+        return 0;
+    case 2:
+        if (length > 0 && byteAt(text, length - 1) == kLineFeed) {
+            text[length - 1] = '\0';
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
 // ---- Character search, ranges and edits ----------------------------------
 
 namespace {

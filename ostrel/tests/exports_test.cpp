@@ -39,6 +39,8 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZR_Indexing_double", "ZR_Indexing_long", "ZR_Indexing_int", "ZR_Sort_intArray",
         "ZR_Sort_doubleArray",
         // Trimming, character edits and entities
+        "ZR_LTrim", "ZR_RTrim", "ZR_Trim", "ZR_WS_to_space", "ZR_Limit_ContWS",
+        "ZR_Conv_CRLF_to_LF", "ZR_Del_nl", "JPX_All_Trim", "JPX_LTrim", "JPX_RTrim", "JPX_Trim",
         "ZRStr_FillChar_for_IndexRange",
         // Substring replacement and 16-bit units
         "ZR_Move_String_Index_next_string", "ZR_ReplaceString_in_String",
