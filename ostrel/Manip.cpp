@@ -182,3 +182,20 @@ int ZR_Put_FileBlock(FILE *stream, int index, int size, const void *data, int le
     const size_t wanted = static_cast<size_t>(length);
     return moved && std::fwrite(data, 1, wanted, stream) == wanted ? 1 : 0;
 }
+
+void ZR_Swap_String(char *first, char *second, int count)
+{
+    // -1 swaps over the longer text, so the shorter one's terminator moves
+    // across and the texts change places. Any other negative count is no
+    // range at all and leaves both buffers alone.
+    size_t n = 0;
+    if (count == -1)
+        n = std::max(std::strlen(first), std::strlen(second));
+    else if (count >= 0)
+        n = static_cast<size_t>(count);
+    else
+        return;
+    std::swap_ranges(first, first + n, second);
+    first[n] = '\0';
+    second[n] = '\0';
+}

@@ -68,12 +68,89 @@ OSTREL_API void JPX_Trim(char *text);
 
 /* ==== Character search, ranges and edits ============================== */
 
+/*
+ * Single bytes are compared as bytes, with no notion of double-byte
+ * characters: a byte searched for may match the second byte of one.
+ * Indices are 0-based byte offsets; a range is start to end, end excluded.
+ * Every function with a `dest` also works with the source's own buffer as
+ * `dest` (except ZRStr_Append_IntNumber_in_String); no other overlap is
+ * supported. None keeps anything between calls.
+ */
+
+/* Returns 1 if `c` occurs in `text` before its terminator, else 0 (so 0
+ * for the zero byte). */
+OSTREL_API int ZR_str_SrchChar(const char *text, char c);
+
+/* Returns how often `c` occurs in `text` before its terminator. */
+OSTREL_API int ZRStr_CountChar(const char *text, char c);
+
+/* Returns the number of colons in `text`. */
+OSTREL_API int ZR_Search_colon(const char *text);
+
+/* Returns the index of the n-th `c` in `text` (n of 1 or below gives the
+ * first), or strlen(text) when there are fewer than n. */
+OSTREL_API int ZRStr_strnchr(const char *text, char c, int n);
+
+/* Writes to `dest` the first k bytes of `source`, k = ZRStr_strnchr(source,
+ * c, n): the text before the n-th `c`, or all of it. `dest` needs k + 1
+ * bytes. Returns k. */
+OSTREL_API int ZRStr_GetString_to_strnchr(const char *source, char *dest, char c, int n);
+
+/* Copies `source` to `dest` with every `oldChar` written as `newChar`;
+ * `dest` is terminated at strlen(source) and needs that + 1 bytes. Returns
+ * the number of bytes replaced. */
+OSTREL_API int ZRStr_ReplaceChar(const char *source, char *dest, char oldChar, char newChar);
+
+/* Inserts `c` before the first byte of `text`, in place; `text` needs
+ * strlen(text) + 2 bytes. */
+OSTREL_API void ZR_InsertChar_before_String(char *text, char c);
+
+/* Writes to `dest` the source with `insert` placed before its byte at
+ * `index`; an index below 0 or not below strlen(source) (so any index on
+ * an empty source) gives an unchanged copy. Any length; `dest` needs
+ * strlen(source) + strlen(insert) + 1 bytes, and `insert` must not lie in
+ * `dest`. */
+OSTREL_API void ZRStr_InsertString(const char *source, char *dest, const char *insert, int index);
+
 /* Copies `source` to `dest` and writes `fill` at every index from `start`
  * up to, not including, `end`. A range is clamped to the text (indices
  * below 0 count as 0, past the length as the length), so only bytes of the
  * text change; an end not past the start fills nothing. `dest` needs
  * strlen(source) + 1 bytes and may be the source's own buffer. */
 OSTREL_API void ZRStr_FillChar_for_IndexRange(const char *source, char *dest, char fill, int start, int end);
+
+/* Writes to `dest` the bytes of `source` from `start` up to, not including,
+ * `end`, terminated; clamped to the text as in
+ * ZRStr_FillChar_for_IndexRange, and empty when end is not past start.
+ * `dest` needs end - start + 1 bytes. */
+OSTREL_API void ZRStr_GetString_for_IndexRange(const char *source, char *dest, int start, int end);
+
+/* Copies `source` to `dest` with a to z written as A to Z; no other byte
+ * changes (no locale is consulted). `dest` needs strlen(source) + 1. */
+OSTREL_API void ZRStr_Uppercase(const char *source, char *dest);
+
+/* Copies `source` to `dest` with A to Z written as a to z; no other byte
+ * changes. `dest` needs strlen(source) + 1. */
+OSTREL_API void ZRStr_Lowercase(const char *source, char *dest);
+
+/* Finds a run of the digits 0-9 in `text` (a sign or point is no part of
+ * it): the first when mode is 0, else the last. Stores the indices of its
+ * first and last digit in *start and *end and returns its value; a value
+ * above 2147483647 (of any number of digits) gives 2147483647. Without a
+ * digit returns 0 and writes neither (preset *start to -1 to tell). */
+OSTREL_API int ZRStr_Extract_IntNumber_in_String(const char *text, int mode, int *start, int *end);
+
+/* Writes to `dest` the source with its bytes start..end (end included)
+ * replaced by `value` in plain decimal. A negative start (-1: no number)
+ * copies the source unchanged; indices past the text count as its end.
+ * `dest` must not overlap the source and needs strlen(source) + 12 bytes. */
+OSTREL_API void ZRStr_Append_IntNumber_in_String(char *dest, const char *source, int start, int end, int value);
+
+/* Exchanges the first n bytes of `first` and `second` and terminates both
+ * at n: n is `count`, or with -1 the longer text's length, so the texts
+ * change places. Each buffer needs n + 1 bytes. A count below -1 changes
+ * nothing. */
+OSTREL_API void ZR_Swap_String(char *first, char *second, int count);
 
 /* ==== Substring search and replacement, 16-bit text units ============= */
 /*

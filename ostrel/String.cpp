@@ -1,6 +1,7 @@
 #include "ostrel/Ostrel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -258,6 +259,178 @@ void ZRStr_FillChar_for_IndexRange(const char *source, char *dest, char fill, in
     std::memmove(dest, source, length + 1);
     const IndexRange r = clampRange(start, end, length);
     std::memset(dest + r.start, static_cast<unsigned char>(fill), r.end - r.start);
+}
+
+namespace {
+
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The value of the digits [first, last], held at the 32-bit maximum when
+// the run is too large for it, as the standard conversion holds it.
+int digitRunValue(const char *text, size_t first, size_t last)
+{
+    long long value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > INT32_MAX)
+            return INT32_MAX;
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+int ZR_str_SrchChar(const char *text, char c)
+{
+    for (size_t i = 0; text[i] != '\0'; ++i) {
+        if (text[i] == c)
+            return 1;
+    }
+    return 0;
+}
+
+int ZRStr_CountChar(const char *text, char c)
+{
+    int count = 0;
+    for (size_t i = 0; text[i] != '\0'; ++i) {
+        if (text[i] == c)
+            ++count;
+    }
+    return count;
+}
+
+int ZR_Search_colon(const char *text)
+{
+    return ZRStr_CountChar(text, ':');
+}
+
+int ZRStr_strnchr(const char *text, char c, int n)
+{
+    int found = 0;
+    size_t i = 0;
+    for (; text[i] != '\0'; ++i) {
+        if (text[i] == c && ++found >= n)
+            return static_cast<int>(i);
+    }
+    return static_cast<int>(i);
+}
+
+int ZRStr_GetString_to_strnchr(const char *source, char *dest, char c, int n)
+{
+    const int k = ZRStr_strnchr(source, c, n);
+    std::memmove(dest, source, static_cast<size_t>(k));
+    dest[k] = '\0';
+    return k;
+}
+
+int ZRStr_ReplaceChar(const char *source, char *dest, char oldChar, char newChar)
+{
+    const size_t length = std::strlen(source);
+    int replaced = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (source[i] == oldChar) {
+            dest[i] = newChar;
+            ++replaced;
+        } else {
+            dest[i] = source[i];
+        }
+    }
+    dest[length] = '\0';
+    return replaced;
+}
+
+void ZR_InsertChar_before_String(char *text, char c)
+{
+    std::memmove(text + 1, text, std::strlen(text) + 1);
+    text[0] = c;
+}
+
+void ZRStr_InsertString(const char *source, char *dest, const char *insert, int index)
+{
+    const size_t length = std::strlen(source);
+    if (index < 0 || static_cast<size_t>(index) >= length) {
+        std::memmove(dest, source, length + 1);
+        return;
+    }
+    // Built straight in the destination, tail first, so that the source's
+    // own buffer works as the destination and no length limit applies.
+    const size_t at = static_cast<size_t>(index);
+    const size_t added = std::strlen(insert);
+    std::memmove(dest + at + added, source + at, length - at + 1);
+    std::memmove(dest, source, at);
+    std::memcpy(dest + at, insert, added);
+}
+
+void ZRStr_GetString_for_IndexRange(const char *source, char *dest, int start, int end)
+{
+    const IndexRange r = clampRange(start, end, std::strlen(source));
+    const size_t count = r.end - r.start;
+    std::memmove(dest, source + r.start, count);
+    dest[count] = '\0';
+}
+
+void ZRStr_Uppercase(const char *source, char *dest)
+{
+    size_t i = 0;
+    for (; source[i] != '\0'; ++i) {
+        const unsigned char c = byteAt(source, i);
+        dest[i] = static_cast<char>(c >= 'a' && c <= 'z' ? c - 0x20 : c);
+    }
+    dest[i] = '\0';
+}
+
+void ZRStr_Lowercase(const char *source, char *dest)
+{
+    size_t i = 0;
+    for (; source[i] != '\0'; ++i) {
+        const unsigned char c = byteAt(source, i);
+        dest[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+    }
+    dest[i] = '\0';
+}
+
+int ZRStr_Extract_IntNumber_in_String(const char *text, int mode, int *start, int *end)
+{
+    const bool firstOnly = mode == 0;
+    bool found = false;
+    bool inRun = false;
+    size_t first = 0;
+    size_t last = 0;
+    for (size_t i = 0; text[i] != '\0'; ++i) {
+        if (!isDigit(byteAt(text, i))) {
+            if (inRun && firstOnly)
+                break;
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            first = i;
+        last = i;
+        inRun = found = true;
+    }
+    if (!found)
+        return 0;
+    *start = static_cast<int>(first);
+    *end = static_cast<int>(last);
+    return digitRunValue(text, first, last);
+}
+
+void ZRStr_Append_IntNumber_in_String(char *dest, const char *source, int start, int end, int value)
+{
+    const size_t length = std::strlen(source);
+    // -1 is the mark of "no number"; no other negative start is a place.
+    if (start < 0) {
+        std::memcpy(dest, source, length + 1);
+        return;
+    }
+    const size_t head = std::min(static_cast<size_t>(start), length);
+    const size_t tail = end < 0 ? 0 : std::min(static_cast<size_t>(end) + 1, length);
+    std::memcpy(dest, source, head);
+    const int digits = std::snprintf(dest + head, 12, "%d", value);
+    std::memcpy(dest + head + digits, source + tail, length - tail + 1);
 }
 
 // ---- Substring search and replacement ----

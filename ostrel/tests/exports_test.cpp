@@ -41,7 +41,11 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         // Trimming, character edits and entities
         "ZR_LTrim", "ZR_RTrim", "ZR_Trim", "ZR_WS_to_space", "ZR_Limit_ContWS",
         "ZR_Conv_CRLF_to_LF", "ZR_Del_nl", "JPX_All_Trim", "JPX_LTrim", "JPX_RTrim", "JPX_Trim",
-        "ZRStr_FillChar_for_IndexRange",
+        "ZR_str_SrchChar", "ZRStr_CountChar", "ZR_Search_colon", "ZRStr_strnchr",
+        "ZRStr_GetString_to_strnchr", "ZRStr_ReplaceChar", "ZR_InsertChar_before_String",
+        "ZRStr_InsertString", "ZRStr_FillChar_for_IndexRange", "ZRStr_GetString_for_IndexRange",
+        "ZRStr_Uppercase", "ZRStr_Lowercase", "ZRStr_Extract_IntNumber_in_String",
+        "ZRStr_Append_IntNumber_in_String", "ZR_Swap_String",
         // Substring replacement and 16-bit units
         "ZR_Move_String_Index_next_string", "ZR_ReplaceString_in_String",
         "ZR_ReplaceString_in_File", "ZR_ReplaceString_in_File_w", "ZR_fgetc_w", "ZR_fputc_w",
