@@ -221,6 +221,21 @@ OSTREL_API void ZR_strcpy_w_Temp(uint16_t *dest, const char *source);
 OSTREL_API void ZR_fputs_w_Temp(const char *source, FILE *stream);
 
 /* ==== Entity and symbol conversion ==================================== */
+/*
+ * Both write to an `out` separate from `source`; every byte not named
+ * below, 0x80 to 0xFF included, is copied unchanged.
+ */
+
+/* Writes `source` to `out` for an HTML page: & " ' < > as &amp; &quot;
+ * &#039; &lt; &gt;, a line feed as <BR>, a space after a space as &nbsp;.
+ * When `allowTags` is not 0, a '<' followed neither by a space nor a line
+ * feed and later closed by '>' is copied with its whole tag unchanged.
+ * `out` needs 6 * strlen(source) + 1 bytes. Returns 1. */
+OSTREL_API int ZRPHP_htmlentities(int allowTags, const char *source, char *out);
+
+/* Writes `source` to `out` with each carriage return as <CR> and each line
+ * feed as <LF>. `out` needs 4 * strlen(source) + 1 bytes. Returns `out`. */
+OSTREL_API char *ZR_Conv_String_to_ASCII_Symbol(const char *source, char *out);
 
 /* ==== Word lists and declaration types ================================ */
 

@@ -433,6 +433,100 @@ void ZRStr_Append_IntNumber_in_String(char *dest, const char *source, int start,
     std::memcpy(dest + head + digits, source + tail, length - tail + 1);
 }
 
+// ---- Entity and symbol conversion ----------------------------------------
+
+namespace {
+
+// Appends texts to a caller's output that has room for them.
+class Output {
+public:
+    explicit Output(char *out) : out_(out) {}
+    void put(std::string_view text)
+    {
+        std::memcpy(out_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    void put(char c) { out_[used_++] = c; }
+    void finish() { out_[used_] = '\0'; }
+
+private:
+    char *out_;
+    size_t used_ = 0;
+};
+
+// The length of the tag that starts with the '<' at text[0], its closing
+// '>' included, or 0 when it is no tag: the sign is followed by a space
+// or a line feed, or no '>' follows at all. `close` remembers the last
+// '>' found so that a text of many '<' and few '>' is read only once.
+size_t tagLength(const char *text, const char *&close)
+{
+    if (text[1] == ' ' || text[1] == '\n')
+        return 0;
+    if (close != nullptr && close <= text)
+        close = std::strchr(text + 1, '>');
+    return close == nullptr ? 0 : static_cast<size_t>(close - text) + 1;
+}
+
+} // namespace
+
+int ZRPHP_htmlentities(int allowTags, const char *source, char *out)
+{
+    Output o(out);
+    // Starts before the text, so the first '<' searches.
+    const char *close = source;
+    for (size_t i = 0; source[i] != '\0'; ++i) {
+        switch (source[i]) {
+        case '\n':
+            o.put("<BR>");
+            break;
+        case ' ':
+            // A run of spaces stays visible: its first one is a plain space.
+            o.put(i > 0 && source[i - 1] == ' ' ? "&nbsp;" : " ");
+            break;
+        case '"':
+            o.put("&quot;");
+            break;
+        case '&':
+            o.put("&amp;");
+            break;
+        case '\'':
+            o.put("&#039;");
+            break;
+        case '>':
+            o.put("&gt;");
+            break;
+        case '<':
+            if (const size_t tag = allowTags ? tagLength(source + i, close) : 0; tag > 0) {
+                o.put(std::string_view(source + i, tag));
+                i += tag - 1;
+            } else {
+                o.put("&lt;");
+            }
+            break;
+        default:
+            o.put(source[i]);
+            break;
+        }
+    }
+    o.finish();
+    return 1;
+}
+
+char *ZR_Conv_String_to_ASCII_Symbol(const char *source, char *out)
+{
+    Output o(out);
+    for (size_t i = 0; source[i] != '\0'; ++i) {
+        if (byteAt(source, i) == kCarriageReturn)
+            o.put("<CR>");
+        else if (byteAt(source, i) == kLineFeed)
+            o.put("<LF>");
+        else
+            o.put(source[i]);
+    }
+    o.finish();
+    return out;
+}
+
 // ---- Substring search and replacement ----
 
 #include "ostrel/ReplaceScan.h"

@@ -46,6 +46,7 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZRStr_InsertString", "ZRStr_FillChar_for_IndexRange", "ZRStr_GetString_for_IndexRange",
         "ZRStr_Uppercase", "ZRStr_Lowercase", "ZRStr_Extract_IntNumber_in_String",
         "ZRStr_Append_IntNumber_in_String", "ZR_Swap_String",
+        "ZRPHP_htmlentities", "ZR_Conv_String_to_ASCII_Symbol",
         // Substring replacement and 16-bit units
         "ZR_Move_String_Index_next_string", "ZR_ReplaceString_in_String",
         "ZR_ReplaceString_in_File", "ZR_ReplaceString_in_File_w", "ZR_fgetc_w", "ZR_fputc_w",
