@@ -39,3 +39,21 @@ void JPX_Trim(char *text)
     JPX_LTrim(text);
     JPX_RTrim(text);
 }
+
+int Count_item_in_string(const char *text)
+{
+    // Only printable ASCII other than the blank (33 to 126) makes up these
+    // older words; control bytes, 127 and bytes of double-byte characters
+    // separate them.
+    const auto printable = [](unsigned char c) { return c >= 33 && c <= 126; };
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    int items = 0;
+    bool inItem = false;
+    for (; *p; ++p) {
+        const bool now = printable(*p);
+        if (now && !inItem)
+            ++items;
+        inItem = now;
+    }
+    return items;
+}

@@ -238,6 +238,93 @@ OSTREL_API int ZRPHP_htmlentities(int allowTags, const char *source, char *out);
 OSTREL_API char *ZR_Conv_String_to_ASCII_Symbol(const char *source, char *out);
 
 /* ==== Word lists and declaration types ================================ */
+/*
+ * For the ZRParse_ functions a word is a longest run of bytes other than
+ * tab, line feed, vertical tab, form feed, carriage return and blank (9 to
+ * 13 and 32); every other byte, 128 to 255 included, belongs to a word, so
+ * double-byte characters stay inside their word. Words are numbered from
+ * 0; a word's position is the index of its first byte and the index just
+ * past its last. Words of any length are handled. These functions keep
+ * nothing between calls.
+ */
+
+/* A list of known words in fixed-size slots. The caller owns the record,
+ * the list owns the slots. `count` is the caller's: membership looks at
+ * slots 0 to count - 1 (never past `capacity`); filling a slot leaves it
+ * alone. */
+typedef struct {
+    int capacity;   /* number of slots */
+    int count;      /* slots, from the first, that membership looks at */
+    int slot_size;  /* bytes per slot, terminator included */
+    char **slots;   /* capacity zero-filled buffers; NULL when not set up */
+} ZRParse_StringList;
+
+/* Sets up `list` with `capacity` zero-filled slots of `slotSize` bytes and
+ * count 0 (a capacity below 0 counts as 0, a slot size below 1 as 1). If
+ * the slot array cannot be had: popup, exit code 0. If a slot cannot be
+ * had, the list is left empty (no slots, capacity 0) and nothing leaks. */
+OSTREL_API void ZRParse_Initialize(ZRParse_StringList *list, int capacity, int slotSize);
+
+/* Releases the slots and sets capacity, count and slot size to 0 and the
+ * slot array to NULL; does nothing for a list without slots, so a second
+ * call is harmless. */
+OSTREL_API void ZRParse_Finish(ZRParse_StringList *list);
+
+/* Copies `word` into slot `index` (0 to capacity - 1), cut to slot size - 1
+ * bytes and NUL-padded to the slot's end; leaves the count alone. Any other
+ * index, or a list without slots, changes nothing. */
+OSTREL_API void ZRParse_Add(ZRParse_StringList *list, int index, const char *word);
+
+/* Returns 1 when one of slots 0 to count - 1 equals `word` byte for byte
+ * (an empty word matches a never-filled slot), else 0; always 0 with a
+ * count of 0 or a list without slots. */
+OSTREL_API int ZRParse_HasString_in_StringList(const ZRParse_StringList *list, const char *word);
+
+/* Returns the number of words in `text`; 0 for an empty text or one of
+ * white space only. */
+OSTREL_API int ZRParse_Count_StringItem(const char *text);
+
+/* Stores word n's position in *start and *end (end is the text's length
+ * for a last word) and returns 1; returns 0 with both set to 0 when the
+ * text has no word n (n below 0 included). */
+OSTREL_API int ZRParse_GetIndex_nth_Item(const char *text, int n, int *start, int *end);
+
+/* Writes word n of `text` to `dest` and returns 1; with no word n, `dest`
+ * becomes empty and the result is 0. `dest` needs the word's length plus 1
+ * bytes and may be the text's own buffer. */
+OSTREL_API int ZRParse_GetString_nth_Item(const char *text, char *dest, int n);
+
+/* Writes to `dest` the text from word n's start to word m's end, inner
+ * white space kept, and returns 1; past the last word it runs to the end
+ * of the text, trailing white space included; with m below n it is word n
+ * alone. No word n: `dest` empty, 0. `dest` needs strlen(text) + 1 bytes
+ * and may be the text's own buffer. */
+OSTREL_API int ZRParse_GetString_nth_to_mth_Item(const char *text, char *dest, int n, int m);
+
+/* Copies `text` to `dest` with every byte of each word that is not in
+ * `list` (see ZRParse_HasString_in_StringList) turned into a blank; all
+ * other bytes keep their place. Returns 1 when a word was blanked, else 0
+ * (`dest` then equals `text`). `dest` needs strlen(text) + 1 bytes and may
+ * be the text's own buffer; words are compared whole, however long. */
+OSTREL_API int ZRParse_SetSpace_for_NotExistWord_in_StringList(const ZRParse_StringList *list,
+                                                               const char *text, char *dest);
+
+/* As ZRParse_SetSpace_for_NotExistWord_in_StringList, blanking instead the
+ * words that are in `list`. */
+OSTREL_API int ZRParse_SetSpace_for_ExistWord_in_StringList(const ZRParse_StringList *list,
+                                                            const char *text, char *dest);
+
+/* Writes to `dest` the type token of a scalar declaration matched exactly
+ * ("unsigned short int" gives ZRDT_USHORT, "unsigned" ZRDT_UINT; char,
+ * short, int, long, float, double and their unsigned and "int" forms), or
+ * an empty text for any other text (no trimming, case counts). `dest`
+ * needs 12 bytes. */
+OSTREL_API void ZRParse_GetZRDTString_from_DeclarationString(const char *declaration, char *dest);
+
+/* Returns the number of longest runs of bytes 33 to 126 in `text`: control
+ * bytes, the blank, 127 and every byte from 128 up separate them, so
+ * double-byte text counts as separators ("a,b c" gives 2). */
+OSTREL_API int Count_item_in_string(const char *text);
 
 /* ==== File names, extensions and paths ================================ */
 /*

@@ -52,6 +52,11 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZR_ReplaceString_in_File", "ZR_ReplaceString_in_File_w", "ZR_fgetc_w", "ZR_fputc_w",
         "ZR_strcpy_w_Temp", "ZR_fputs_w_Temp",
         // Word lists and declaration types
+        "ZRParse_Initialize", "ZRParse_Finish", "ZRParse_Add", "ZRParse_HasString_in_StringList",
+        "ZRParse_Count_StringItem", "ZRParse_GetIndex_nth_Item", "ZRParse_GetString_nth_Item",
+        "ZRParse_GetString_nth_to_mth_Item", "ZRParse_SetSpace_for_NotExistWord_in_StringList",
+        "ZRParse_SetSpace_for_ExistWord_in_StringList",
+        "ZRParse_GetZRDTString_from_DeclarationString", "Count_item_in_string",
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
 }
