@@ -67,7 +67,6 @@ OSTREL_API void JPX_RTrim(char *text);
 OSTREL_API void JPX_Trim(char *text);
 
 /* ==== Character search, ranges and edits ============================== */
-
 /*
  * Single bytes are compared as bytes, with no notion of double-byte
  * characters: a byte searched for may match the second byte of one.
