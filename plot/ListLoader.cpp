@@ -501,7 +501,9 @@ constexpr long long kReportEvery = 1 << 16; // records between progress reports
 
 // The numbers one stretch of the file holds and their record counts, in
 // the order they were met.
-struct Tally {
+// Aligned to a cache line of its own: the two stretches keep theirs on two
+// cores at once.
+struct alignas(64) Tally {
     std::vector<int> numbers;
     std::vector<long long> counts;
     long long dropped = 0;
@@ -545,12 +547,13 @@ private:
 // A stretch of the file with its own stream and scanner. The first one
 // runs from the start of the file to `end` (or to the end of the file when
 // end is -1); the second from `begin` to the end of the file.
-struct Stretch {
+struct alignas(64) Stretch {
     std::unique_ptr<std::FILE, FileCloser> file;
     std::unique_ptr<ListScanner> scanner;
     long long begin = 0;
     long long end = -1;
     std::atomic<long long> consumed{0};
+    long long sinceReport = 0;
 
     bool open(const char *path)
     {
@@ -563,6 +566,7 @@ struct Stretch {
     bool start()
     {
         consumed = 0;
+        sinceReport = 0;
         return scanner->seek(begin);
     }
     // The next record of the stretch. The first stretch ends where the
@@ -579,7 +583,12 @@ struct Stretch {
         }
         if (!scanner->next(x, number, y, convert))
             return false;
-        consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
+        // Published now and then only: two cores writing one cache line
+        // for every record would cost more than the reading.
+        if (++sinceReport == kReportEvery) {
+            sinceReport = 0;
+            consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
+        }
         return true;
     }
 };
@@ -741,6 +750,16 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     }
     {
         Helper helper(split, [&] {
+            // Its own copies of what it needs: the records the first
+            // stretch updates share cache lines with these.
+            std::vector<double *> xs, ys;
+            std::vector<int> room;
+            for (int i = 0; i < data->num_kinds; ++i) {
+                xs.push_back(data->xy[i].x);
+                ys.push_back(data->xy[i].y);
+                room.push_back(data->xy[i].alloc_points - headCount[static_cast<size_t>(i)]);
+            }
+            std::vector<int> filled(room.size());
             NumberLookup lookup(data);
             double hx, hy;
             int n;
@@ -749,16 +768,16 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
                 const int i = lookup(n);
                 if (i < 0) {
                     tailUnknown = true;
-                    return;
+                    break;
                 }
                 const size_t k = static_cast<size_t>(i);
-                const int at = headCount[k] + tailFilled[k];
-                if (at < data->xy[i].alloc_points) {
-                    data->xy[i].x[at] = hx;
-                    data->xy[i].y[at] = hy;
-                    ++tailFilled[k];
+                if (filled[k] < room[k]) {
+                    xs[k][headCount[k] + filled[k]] = hx;
+                    ys[k][headCount[k] + filled[k]] = hy;
+                    ++filled[k];
                 }
             }
+            tailFilled = filled;
         });
         NumberLookup lookup(data);
         long long seen = 0;
