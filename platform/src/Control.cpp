@@ -24,19 +24,19 @@ bool registerControlKind(const char *kind, ControlFactory factory)
     return true;
 }
 
-std::unique_ptr<Control> createControl(Panel &panel, const ControlSpec &spec)
+std::unique_ptr<Control> createControl(Panel &panel, const ControlDesc &desc)
 {
-    auto it = kinds().find(spec.kind);
-    return it == kinds().end() ? nullptr : it->second(panel, spec);
+    auto it = kinds().find(desc.kind);
+    return it == kinds().end() ? nullptr : it->second(panel, desc);
 }
 
-std::string ControlSpec::property(const std::string &key, const std::string &fallback) const
+std::string ControlDesc::property(const std::string &key, const std::string &fallback) const
 {
     auto it = properties.find(key);
     return it == properties.end() ? fallback : it->second;
 }
 
-int ControlSpec::intProperty(const std::string &key, int fallback) const
+int ControlDesc::intProperty(const std::string &key, int fallback) const
 {
     auto it = properties.find(key);
     if (it == properties.end())
@@ -46,7 +46,7 @@ int ControlSpec::intProperty(const std::string &key, int fallback) const
     return end && *end == '\0' ? static_cast<int>(v) : fallback;
 }
 
-Control::Control(Panel &panel, const ControlSpec &spec) : panel_(panel), spec_(spec) {}
+Control::Control(Panel &panel, const ControlDesc &desc) : panel_(panel), desc_(desc) {}
 
 Control::~Control() = default; // the panel's window owns the widgets
 
@@ -57,18 +57,18 @@ void Control::place(QWidget *body, bool showLabel)
     auto *layout = new QVBoxLayout(frame_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    labelWidget_ = new QLabel(spec_.label, frame_);
-    labelWidget_->setVisible(showLabel && !spec_.label.isEmpty());
+    labelWidget_ = new QLabel(desc_.label, frame_);
+    labelWidget_->setVisible(showLabel && !desc_.label.isEmpty());
     layout->addWidget(labelWidget_);
     body->setParent(frame_);
     layout->addWidget(body, 1);
-    frame_->setGeometry(spec_.geometry);
+    frame_->setGeometry(desc_.geometry);
 }
 
 void Control::fire(int event, intptr_t data1, intptr_t data2)
 {
-    if (spec_.callback)
-        spec_.callback(panel_.handle(), spec_.id, event, nullptr, data1, data2);
+    if (desc_.callback)
+        desc_.callback(panel_.handle(), desc_.id, event, nullptr, data1, data2);
 }
 
 int Control::setValue(va_list) { return PLATFORM_ERR_ATTRIBUTE; }
@@ -84,9 +84,9 @@ int Control::setAttribute(int attribute, intptr_t value)
     case ATTR_WIDTH: g.setWidth(static_cast<int>(value)); break;
     case ATTR_HEIGHT: g.setHeight(static_cast<int>(value)); break;
     case ATTR_LABEL_TEXT:
-        spec_.label = fromAnsi(reinterpret_cast<const char *>(value));
-        labelWidget_->setText(spec_.label);
-        labelWidget_->setVisible(showLabel_ && !spec_.label.isEmpty());
+        desc_.label = fromAnsi(reinterpret_cast<const char *>(value));
+        labelWidget_->setText(desc_.label);
+        labelWidget_->setVisible(showLabel_ && !desc_.label.isEmpty());
         return PLATFORM_OK;
     default: return PLATFORM_ERR_ATTRIBUTE;
     }
@@ -108,7 +108,7 @@ int Control::getAttribute(int attribute, void *out) const
     case ATTR_WIDTH: *i = g.width(); return PLATFORM_OK;
     case ATTR_HEIGHT: *i = g.height(); return PLATFORM_OK;
     case ATTR_LABEL_TEXT: {
-        auto ansi = toAnsi(spec_.label);
+        auto ansi = toAnsi(desc_.label);
         copyOut(ansi ? *ansi : std::string(), static_cast<char *>(out), 256);
         return PLATFORM_OK;
     }

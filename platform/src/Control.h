@@ -21,7 +21,7 @@ class GraphWidget;
 class Panel;
 
 // A control as its panel resource describes it.
-struct ControlSpec {
+struct ControlDesc {
     int id = 0;
     std::string kind;
     QString label;
@@ -35,13 +35,13 @@ struct ControlSpec {
 
 class Control {
 public:
-    Control(Panel &panel, const ControlSpec &spec);
+    Control(Panel &panel, const ControlDesc &desc);
     virtual ~Control();
     Control(const Control &) = delete;
     Control &operator=(const Control &) = delete;
 
-    int id() const { return spec_.id; }
-    const ControlSpec &spec() const { return spec_; }
+    int id() const { return desc_.id; }
+    const ControlDesc &desc() const { return desc_; }
     // The whole control as placed on the panel (label included).
     QWidget *frame() const { return frame_; }
     // The widget a person works with (the text field, the button ...).
@@ -75,16 +75,16 @@ protected:
     Panel &panel_;
 
 private:
-    ControlSpec spec_;
+    ControlDesc desc_;
     QWidget *frame_ = nullptr;
     QLabel *labelWidget_ = nullptr;
     bool showLabel_ = true;
 };
 
-using ControlFactory = std::unique_ptr<Control> (*)(Panel &, const ControlSpec &);
+using ControlFactory = std::unique_ptr<Control> (*)(Panel &, const ControlDesc &);
 bool registerControlKind(const char *kind, ControlFactory factory);
 // Null when the kind is unknown.
-std::unique_ptr<Control> createControl(Panel &panel, const ControlSpec &spec);
+std::unique_ptr<Control> createControl(Panel &panel, const ControlDesc &desc);
 
 } // namespace platform
 
@@ -92,6 +92,6 @@ std::unique_ptr<Control> createControl(Panel &panel, const ControlSpec &spec);
 #define PLATFORM_CONTROL_KIND(kindName, Class)                                          \
     namespace {                                                                         \
     const bool registeredControlKind = ::platform::registerControlKind(                    \
-        kindName, [](::platform::Panel &p, const ::platform::ControlSpec &s)            \
+        kindName, [](::platform::Panel &p, const ::platform::ControlDesc &s)            \
             -> std::unique_ptr<::platform::Control> { return std::make_unique<Class>(p, s); }); \
     }

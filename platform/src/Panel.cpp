@@ -92,15 +92,15 @@ bool hasWord(const std::string &words, const char *word)
 
 Panel::Panel(int handle, PanelCallbackPtr callback) : handle_(handle), callback_(callback) {}
 
-std::unique_ptr<Panel> Panel::create(int handle, const PanelSpec &spec, PanelCallbackPtr callback,
+std::unique_ptr<Panel> Panel::create(int handle, const PanelDesc &desc, PanelCallbackPtr callback,
                                      int &status)
 {
     std::unique_ptr<Panel> panel(new Panel(handle, callback));
     panel->window_ = new PanelWindow(*panel);
-    panel->window_->setWindowTitle(spec.title);
-    panel->window_->resize(spec.width, spec.height);
-    panel->baseSize_ = QSize(spec.width, spec.height);
-    for (const ControlSpec &c : spec.controls) {
+    panel->window_->setWindowTitle(desc.title);
+    panel->window_->resize(desc.width, desc.height);
+    panel->baseSize_ = QSize(desc.width, desc.height);
+    for (const ControlDesc &c : desc.controls) {
         if (panel->controls_.count(c.id)) {
             status = PLATFORM_ERR_RESOURCE;
             return nullptr;

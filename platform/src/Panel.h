@@ -16,7 +16,7 @@ class Panel {
 public:
     // Builds the panel from its resource; null with `status` set when a
     // control kind is unknown or an id repeats.
-    static std::unique_ptr<Panel> create(int handle, const PanelSpec &spec,
+    static std::unique_ptr<Panel> create(int handle, const PanelDesc &desc,
                                          PanelCallbackPtr callback, int &status);
     ~Panel();
 

@@ -122,20 +122,20 @@ int LoadPanel(int parent, const char *file, int resourceId)
     auto path = resourcePath(file);
     if (!path)
         return PLATFORM_ERR_NO_FILE;
-    PanelSpec spec;
+    PanelDesc desc;
     int status;
-    if (!readPanelSpec(*path, resourceId, spec, status))
+    if (!readPanelDesc(*path, resourceId, desc, status))
         return status;
 
     // Bind every callback before anything is built: a name that does not
     // resolve fails the whole load.
     PanelCallbackPtr panelCallback = nullptr;
-    if (!spec.callbackName.empty()) {
-        panelCallback = reinterpret_cast<PanelCallbackPtr>(resolve(spec.callbackName));
+    if (!desc.callbackName.empty()) {
+        panelCallback = reinterpret_cast<PanelCallbackPtr>(resolve(desc.callbackName));
         if (!panelCallback)
             return PLATFORM_ERR_CALLBACK;
     }
-    for (ControlSpec &c : spec.controls) {
+    for (ControlDesc &c : desc.controls) {
         if (c.callbackName.empty())
             continue;
         c.callback = reinterpret_cast<CtrlCallbackPtr>(resolve(c.callbackName));
@@ -146,7 +146,7 @@ int LoadPanel(int parent, const char *file, int resourceId)
     if (!application())
         return PLATFORM_ERR_ARGUMENT;
     const int handle = g_nextHandle++;
-    auto panel = Panel::create(handle, spec, panelCallback, status);
+    auto panel = Panel::create(handle, desc, panelCallback, status);
     if (!panel)
         return status;
     g_panels[handle] = std::move(panel);

@@ -77,7 +77,7 @@ bool takeInt(std::map<std::string, std::string> &items, const char *key, int &ou
 
 } // namespace
 
-bool readPanelSpec(const std::string &utf8Path, int resourceId, PanelSpec &spec, int &status)
+bool readPanelDesc(const std::string &utf8Path, int resourceId, PanelDesc &desc, int &status)
 {
     QFile file(QString::fromStdString(utf8Path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -90,22 +90,22 @@ bool readPanelSpec(const std::string &utf8Path, int resourceId, PanelSpec &spec,
         return false;
     }
     bool found = false;
-    spec = PanelSpec{};
-    spec.resourceId = resourceId;
+    desc = PanelDesc{};
+    desc.resourceId = resourceId;
     for (Section &s : sections) {
         if (s.panel != resourceId)
             continue;
         if (s.control < 0) {
             found = true;
-            spec.title = QString::fromStdString(take(s.items, "title"));
-            spec.callbackName = take(s.items, "callback");
-            if (!takeInt(s.items, "width", spec.width) || !takeInt(s.items, "height", spec.height)) {
+            desc.title = QString::fromStdString(take(s.items, "title"));
+            desc.callbackName = take(s.items, "callback");
+            if (!takeInt(s.items, "width", desc.width) || !takeInt(s.items, "height", desc.height)) {
                 status = PLATFORM_ERR_RESOURCE;
                 return false;
             }
             continue;
         }
-        ControlSpec c;
+        ControlDesc c;
         c.id = s.control;
         c.kind = take(s.items, "kind");
         c.label = QString::fromStdString(take(s.items, "label"));
@@ -118,7 +118,7 @@ bool readPanelSpec(const std::string &utf8Path, int resourceId, PanelSpec &spec,
         }
         c.geometry = QRect(left, top, width, height);
         c.properties = std::move(s.items);
-        spec.controls.push_back(std::move(c));
+        desc.controls.push_back(std::move(c));
     }
     if (!found) {
         status = PLATFORM_ERR_RESOURCE;

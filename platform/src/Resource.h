@@ -30,17 +30,17 @@
 
 namespace platform {
 
-struct PanelSpec {
+struct PanelDesc {
     int resourceId = 0;
     QString title;
     int width = 640;
     int height = 480;
     std::string callbackName;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlDesc> controls;
 };
 
 // Reads panel `resourceId` of the resource file at `utf8Path`. On failure
 // gives false with `status` set (no file, malformed, no such panel).
-bool readPanelSpec(const std::string &utf8Path, int resourceId, PanelSpec &spec, int &status);
+bool readPanelDesc(const std::string &utf8Path, int resourceId, PanelDesc &desc, int &status);
 
 } // namespace platform

@@ -8,9 +8,9 @@ namespace {
 
 class CommandControl : public Control {
 public:
-    CommandControl(Panel &panel, const ControlSpec &spec) : Control(panel, spec)
+    CommandControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
     {
-        button_ = new QPushButton(spec.label);
+        button_ = new QPushButton(desc.label);
         place(button_, false);
         QObject::connect(button_, &QPushButton::clicked, button_, [this] { fire(EVENT_COMMIT); });
     }
@@ -21,7 +21,7 @@ public:
     {
         int r = Control::setAttribute(attribute, value);
         if (attribute == ATTR_LABEL_TEXT && r == PLATFORM_OK)
-            button_->setText(spec().label);
+            button_->setText(desc().label);
         return r;
     }
 

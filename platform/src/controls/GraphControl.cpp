@@ -7,7 +7,7 @@ namespace {
 
 class GraphControl : public Control {
 public:
-    GraphControl(Panel &panel, const ControlSpec &spec) : Control(panel, spec)
+    GraphControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
     {
         graph_ = new GraphWidget;
         place(graph_);

@@ -9,9 +9,9 @@ namespace {
 
 class MessageControl : public Control {
 public:
-    MessageControl(Panel &panel, const ControlSpec &spec) : Control(panel, spec)
+    MessageControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
     {
-        text_ = new QLabel(spec.label);
+        text_ = new QLabel(desc.label);
         text_->setTextInteractionFlags(Qt::TextSelectableByMouse);
         place(text_, false);
     }

@@ -10,7 +10,7 @@ namespace {
 
 class RingControl : public Control {
 public:
-    RingControl(Panel &panel, const ControlSpec &spec) : Control(panel, spec)
+    RingControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
     {
         combo_ = new QComboBox;
         place(combo_);

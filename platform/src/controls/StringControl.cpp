@@ -23,10 +23,10 @@ public:
 
 class StringControl : public Control {
 public:
-    StringControl(Panel &panel, const ControlSpec &spec) : Control(panel, spec)
+    StringControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
     {
         edit_ = new QLineEdit;
-        validator_ = new AnsiLengthValidator(spec.intProperty("maxlength", 255), edit_);
+        validator_ = new AnsiLengthValidator(desc.intProperty("maxlength", 255), edit_);
         edit_->setValidator(validator_);
         place(edit_);
         QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this] { fire(EVENT_VAL_CHANGED); });
