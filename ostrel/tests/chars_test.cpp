@@ -13,47 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "guarded_buffer.h"
+
 namespace {
 
-constexpr size_t kGuard = 16;
-constexpr char kFill = '#';
-
-// The text in a heap block of exactly its size, so that a read past the
-// terminator shows up in the sanitizer build.
-std::vector<char> exactCopy(std::string_view text)
-{
-    std::vector<char> v(text.begin(), text.end());
-    v.push_back('\0');
-    v.shrink_to_fit();
-    return v;
-}
-
-// A destination of `room` bytes (unzeroed) followed by guard bytes that
-// must survive the call.
-class Dest {
-public:
-    explicit Dest(size_t room) : room_(room), buf_(room + kGuard, kFill) {}
-    char *data() { return buf_.data(); }
-    std::string text() const
-    {
-        const auto end = std::find(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(room_), '\0');
-        return std::string(buf_.begin(), end);
-    }
-    bool terminated() const
-    {
-        return std::find(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(room_), '\0') !=
-               buf_.begin() + static_cast<std::ptrdiff_t>(room_);
-    }
-    bool guardIntact() const
-    {
-        return std::all_of(buf_.begin() + static_cast<std::ptrdiff_t>(room_), buf_.end(),
-                           [](char c) { return c == kFill; });
-    }
-
-private:
-    size_t room_;
-    std::vector<char> buf_;
-};
+using namespace ostrel_test;
 
 // ---- Index ranges -------------------------------------------------------
 

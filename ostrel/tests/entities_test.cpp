@@ -12,43 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "guarded_buffer.h"
+
 namespace {
 
-constexpr size_t kGuard = 16;
-constexpr char kFill = '#';
-
-// The text in a heap block of exactly its size, so that a read past the
-// terminator shows up in the sanitizer build.
-std::vector<char> exactCopy(std::string_view text)
-{
-    std::vector<char> v(text.begin(), text.end());
-    v.push_back('\0');
-    v.shrink_to_fit();
-    return v;
-}
-
-// An output of `room` bytes, unzeroed, followed by guard bytes that must
-// survive the call.
-class Dest {
-public:
-    explicit Dest(size_t room) : room_(room), buf_(room + kGuard, kFill) {}
-    char *data() { return buf_.data(); }
-    std::string text() const
-    {
-        const auto end = std::find(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(room_), '\0');
-        EXPECT_NE(end, buf_.begin() + static_cast<std::ptrdiff_t>(room_)) << "not terminated";
-        return std::string(buf_.begin(), end);
-    }
-    bool guardIntact() const
-    {
-        return std::all_of(buf_.begin() + static_cast<std::ptrdiff_t>(room_), buf_.end(),
-                           [](char c) { return c == kFill; });
-    }
-
-private:
-    size_t room_;
-    std::vector<char> buf_;
-};
+using namespace ostrel_test;
 
 // ---- HTML entities ----------------------------------------------------------
 
@@ -71,7 +39,7 @@ TEST_P(HtmlEntities, EscapesByteByByte)
         const std::string &expected = allowTags ? c.tagsThrough : c.escaped;
         Dest out(expected.size() + 1);
         EXPECT_EQ(ZRPHP_htmlentities(allowTags, source.data(), out.data()), 1);
-        EXPECT_EQ(out.text(), expected);
+        EXPECT_EQ(out.terminatedText(), expected);
         EXPECT_TRUE(out.guardIntact());
     }
 }
@@ -109,7 +77,7 @@ TEST(HtmlEntities, WorstCaseFitsSixBytesAPlace)
     const auto input = exactCopy(source);
     Dest out(6 * source.size() + 1);
     EXPECT_EQ(ZRPHP_htmlentities(1, input.data(), out.data()), 1);
-    EXPECT_EQ(out.text().size(), 6 * source.size());
+    EXPECT_EQ(out.terminatedText().size(), 6 * source.size());
     EXPECT_TRUE(out.guardIntact());
 }
 
@@ -124,7 +92,7 @@ TEST(HtmlEntities, ManyUnclosedSignsEachEscaped)
     const auto input = exactCopy(source);
     Dest out(expected.size() + 1);
     ZRPHP_htmlentities(1, input.data(), out.data());
-    EXPECT_EQ(out.text(), expected);
+    EXPECT_EQ(out.terminatedText(), expected);
 }
 
 // ---- Line-end symbols -------------------------------------------------------
@@ -149,7 +117,7 @@ TEST(AsciiSymbol, ShowsLineEnds)
         const auto source = exactCopy(row.source);
         Dest out(std::strlen(row.expected) + 1);
         EXPECT_EQ(ZR_Conv_String_to_ASCII_Symbol(source.data(), out.data()), out.data());
-        EXPECT_EQ(out.text(), row.expected);
+        EXPECT_EQ(out.terminatedText(), row.expected);
         EXPECT_TRUE(out.guardIntact());
     }
 }

@@ -13,49 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "guarded_buffer.h"
+
 namespace {
 
-constexpr size_t kGuard = 16;
-constexpr char kFill = '#';
-
-// The text in a heap block of exactly its size, so that a read or write
-// past the terminator shows up in the sanitizer build.
-std::vector<char> exactCopy(std::string_view text)
-{
-    std::vector<char> v(text.begin(), text.end());
-    v.push_back('\0');
-    v.shrink_to_fit();
-    return v;
-}
+using namespace ostrel_test;
 
 std::string textOf(const std::vector<char> &buffer)
 {
     return std::string(buffer.data());
 }
-
-// A destination of `room` bytes, unzeroed, followed by guard bytes that
-// must survive the call.
-class Dest {
-public:
-    explicit Dest(size_t room) : room_(room), buf_(room + kGuard, kFill) {}
-    char *data() { return buf_.data(); }
-    const char *bytes() const { return buf_.data(); }
-    std::string text() const
-    {
-        const auto end = std::find(buf_.begin(), buf_.begin() + static_cast<std::ptrdiff_t>(room_), '\0');
-        EXPECT_NE(end, buf_.begin() + static_cast<std::ptrdiff_t>(room_)) << "not terminated";
-        return std::string(buf_.begin(), end);
-    }
-    bool guardIntact() const
-    {
-        return std::all_of(buf_.begin() + static_cast<std::ptrdiff_t>(room_), buf_.end(),
-                           [](char c) { return c == kFill; });
-    }
-
-private:
-    size_t room_;
-    std::vector<char> buf_;
-};
 
 // ---- Source to destination ------------------------------------------------
 
@@ -77,7 +44,7 @@ TEST_P(TrimCopy, SeparateDestinationOfTheSourceSize)
     const auto source = exactCopy(c.source);
     Dest dest(c.source.size() + 1);
     c.function(source.data(), dest.data());
-    EXPECT_EQ(dest.text(), c.expected);
+    EXPECT_EQ(dest.terminatedText(), c.expected);
     EXPECT_TRUE(dest.guardIntact());
     EXPECT_EQ(textOf(source), c.source);
 }
