@@ -55,13 +55,8 @@ int matchWord(const char *p, const char *end, const char *word)
 } // namespace
 
 ListScanner::ListScanner(std::FILE *file, size_t chunkBytes)
-    : file_(file), buf_(std::max<size_t>(chunkBytes, 1) + kPad, '\0'), chunk_(chunkBytes)
+    : file_(file), buf_(std::max<size_t>(chunkBytes, 1) + kPad, '\0')
 {
-}
-
-bool ListScanner::rewind()
-{
-    return seek(0);
 }
 
 bool ListScanner::seek(long long offset)
@@ -465,24 +460,25 @@ double *allocatePoints(size_t n)
     return p;
 }
 
-// The table index of `number`, as Find_Number_Index gives it. Files mostly
-// repeat a number or cycle through them in turn, so the entry after the
-// last one found is tried first; numbers are distinct, so whichever entry
-// matches is the one.
+// The index of `number` among numbers[0..count), or -1, as
+// Find_Number_Index gives it. Files mostly repeat a number or cycle through
+// them in turn, so the entry found last and the one after it are tried
+// first; numbers are distinct, so whichever entry matches is the one.
+int findFrom(const int *numbers, int count, int number, int &last)
+{
+    for (int guess : {last, last + 1 < count ? last + 1 : 0})
+        if (guess < count && numbers[guess] == number)
+            return last = guess;
+    for (int i = 0; i < count; ++i)
+        if (numbers[i] == number)
+            return last = i;
+    return -1;
+}
+
 class NumberLookup {
 public:
     explicit NumberLookup(const QFYDATA *data) : data_(data) {}
-    int operator()(int number)
-    {
-        const int n = data_->num_kinds;
-        for (int guess : {last_, last_ + 1 < n ? last_ + 1 : 0})
-            if (guess < n && data_->numbers[guess] == number)
-                return last_ = guess;
-        const int i = Find_Number_Index(data_, number);
-        if (i >= 0)
-            last_ = i;
-        return i;
-    }
+    int operator()(int number) { return findFrom(data_->numbers, data_->num_kinds, number, last_); }
 
 private:
     const QFYDATA *data_;
@@ -513,23 +509,18 @@ struct alignas(64) Tally {
     // numbers were met.
     bool add(int number, int capacity)
     {
-        for (size_t g : {last, last + 1 < numbers.size() ? last + 1 : 0})
-            if (g < numbers.size() && numbers[g] == number) {
-                ++counts[last = g];
-                return true;
-            }
-        for (size_t i = 0; i < numbers.size(); ++i)
-            if (numbers[i] == number) {
-                ++counts[last = i];
-                return true;
-            }
+        const int i = findFrom(numbers.data(), static_cast<int>(numbers.size()), number, last);
+        if (i >= 0) {
+            ++counts[static_cast<size_t>(i)];
+            return true;
+        }
         if (static_cast<int>(numbers.size()) == capacity) {
             tooMany = true;
             return false;
         }
         numbers.push_back(number);
         counts.push_back(1);
-        last = numbers.size() - 1;
+        last = static_cast<int>(numbers.size()) - 1;
         return true;
     }
     long long countOf(int number) const
@@ -541,7 +532,7 @@ struct alignas(64) Tally {
     }
 
 private:
-    size_t last = 0;
+    int last = 0;
 };
 
 // A stretch of the file with its own stream and scanner. The first one

@@ -25,8 +25,6 @@ public:
     // converted (x and y are left alone).
     bool next(double &x, int &number, double &y, bool convertFloats = true);
 
-    // Back to the start of the file, counters cleared.
-    bool rewind();
     // To a byte offset, counters cleared; reading starts there.
     bool seek(long long offset);
 
@@ -53,7 +51,6 @@ private:
 
     std::FILE *file_;
     std::vector<char> buf_;
-    size_t chunk_;
     size_t pos_ = 0;
     size_t end_ = 0;
     long long base_ = 0; // file offset of buf_[0]

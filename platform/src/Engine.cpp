@@ -32,6 +32,14 @@ Arguments g_args;
 // outlive any static destructor order.
 QApplication *g_app = nullptr;
 
+// The running program's file, or an empty text.
+std::string selfExecutable()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
 void keepArguments(char **argv)
 {
     g_args.texts.clear();
@@ -39,12 +47,8 @@ void keepArguments(char **argv)
         for (char **p = argv; *p; ++p)
             g_args.texts.emplace_back(*p);
     if (g_args.texts.empty()) {
-        std::string self = "program";
-        char buf[4096];
-        ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-        if (n > 0)
-            self.assign(buf, static_cast<size_t>(n));
-        g_args.texts.push_back(self);
+        const std::string self = selfExecutable();
+        g_args.texts.push_back(self.empty() ? "program" : self);
     }
     g_args.pointers.clear();
     for (auto &t : g_args.texts)
@@ -93,11 +97,9 @@ QApplication *application()
 
 std::string programDir()
 {
-    char buf[4096];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
+    const std::string self = selfExecutable();
+    if (self.empty())
         return ".";
-    std::string self(buf, static_cast<size_t>(n));
     const size_t slash = self.rfind('/');
     return slash == 0 ? "/" : self.substr(0, slash);
 }
