@@ -18,14 +18,12 @@
 #define OSTREL_REPLACESCAN_H
 
 #include "platform/AnsiFiles.h"
+#include "platform/ReplacedFile.h"
 
 #include <atomic>
-#include <cerrno>
-#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -145,138 +143,17 @@ protected:
     bool failed_ = false;
 };
 
-// The output of a replacement by name. For a regular file (or a new one)
-// the units go to a new file created exclusively beside the target, which
-// is flushed, synced and renamed over the target only when everything was
-// written; on any failure the target stays as it was. Links are followed,
-// so the real file is replaced and the link stays. Since the input is
-// read through its own open stream while the new file is written, input
-// and output may be the same file. A device or pipe cannot be replaced by
-// a rename and is written directly.
-class ReplacedFile {
-public:
-    ReplacedFile() = default;
-    ReplacedFile(const ReplacedFile &) = delete;
-    ReplacedFile &operator=(const ReplacedFile &) = delete;
-    ~ReplacedFile() { discard(); }
-
-    // False when the target cannot be written.
-    bool open(const char *target)
-    {
-        const auto real = resolvedName(target);
-        if (!real)
-            return false;
-        target_ = *real;
-        const auto fsTarget = platform::cp949ToUtf8(target_);
-        if (!fsTarget)
-            return false;
-        struct stat info;
-        if (::stat(fsTarget->c_str(), &info) == 0) {
-            if (S_ISDIR(info.st_mode) || ::access(fsTarget->c_str(), W_OK) != 0)
-                return false;
-            if (!S_ISREG(info.st_mode)) {
-                stream_.reset(AnsiFopen(target_.c_str(), "wb"));
-                return stream_ != nullptr;
-            }
-            if (!createBeside())
-                return false;
-            // The replaced file keeps its permissions.
-            ::fchmod(::fileno(stream_.get()), info.st_mode & 07777);
-            return true;
-        }
-        return errno == ENOENT && createBeside();
-    }
-
-    FILE *stream() const { return stream_.get(); }
-
-    // Flushes and puts the new file in place; false on any failure.
-    bool commit()
-    {
-        FILE *f = stream_.release();
-        bool ok = std::fflush(f) == 0 && !std::ferror(f);
-        if (ok && !temp_.empty())
-            ok = ::fsync(::fileno(f)) == 0;
-        ok = std::fclose(f) == 0 && ok;
-        if (temp_.empty())
-            return ok;
-        ok = ok && AnsiRename(temp_.c_str(), target_.c_str()) == 0;
-        if (ok)
-            temp_.clear();
-        return ok;
-    }
-
-private:
-    static constexpr int kMaxLinks = 40;
-
-    // The name of the file a name finally refers to, following symbolic
-    // links (also one that points nowhere yet); std::nullopt when the
-    // name cannot be converted or the links go round.
-    static std::optional<std::string> resolvedName(const char *name)
-    {
-        if (!name || !*name)
-            return std::nullopt;
-        auto fsName = platform::cp949ToUtf8(name);
-        if (!fsName)
-            return std::nullopt;
-        bool followed = false;
-        for (int hops = 0;; ++hops) {
-            struct stat info;
-            if (::lstat(fsName->c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-                break;
-            if (hops == kMaxLinks)
-                return std::nullopt;
-            std::string link(PATH_MAX, '\0');
-            const ssize_t n = ::readlink(fsName->c_str(), link.data(), link.size());
-            if (n <= 0 || static_cast<size_t>(n) >= link.size())
-                return std::nullopt;
-            link.resize(static_cast<size_t>(n));
-            if (link[0] != '/') {
-                const auto slash = fsName->rfind('/');
-                link = (slash == std::string::npos ? std::string() : fsName->substr(0, slash + 1)) + link;
-            }
-            *fsName = link;
-            followed = true;
-        }
-        if (!followed)
-            return std::string(name);
-        return platform::utf8ToCp949(*fsName);
-    }
-
-    // A new file in the target's folder, under a name no one else holds.
-    // '/' is never part of a double-byte character, so the folder part of
-    // a code page 949 name ends at its last '/'.
-    bool createBeside()
-    {
-        static std::atomic<unsigned> serial{0};
-        const auto slash = target_.rfind('/');
-        const std::string folder = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string name = folder + ".ostrel-" + std::to_string(::getpid()) + "-" +
-                                     std::to_string(serial++) + ".tmp";
-            FILE *f = AnsiFopen(name.c_str(), "wbx");
-            if (f) {
-                stream_.reset(f);
-                temp_ = name;
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        return false;
-    }
-
-    void discard()
-    {
-        stream_.reset();
-        if (!temp_.empty())
-            AnsiRemove(temp_.c_str());
-        temp_.clear();
-    }
-
-    std::string target_;
-    std::string temp_;
-    FileHandle stream_;
-};
+// The output of a replacement by name goes through a new file beside the
+// target (see platform::ReplacedFile). Since the input is read through its
+// own open stream while the new file is written, input and output may be
+// the same file.
+inline std::string replacementTempName(int attempt)
+{
+    static std::atomic<unsigned> serial{0};
+    if (attempt >= 100)
+        return {};
+    return ".ostrel-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
+}
 
 // The file forms: -1 when the input cannot be opened or read (no output
 // is made), -2 when the output cannot be written (the target stays as it
@@ -290,8 +167,8 @@ int replaceInFile(const char *inputName, const Request &request, const char *out
     struct stat info;
     if (::fstat(::fileno(input.get()), &info) != 0 || S_ISDIR(info.st_mode))
         return -1;
-    ReplacedFile output;
-    if (!output.open(outputName))
+    platform::ReplacedFile output;
+    if (!output.open(outputName, replacementTempName))
         return -2;
     Source source(input.get());
     Sink sink(output.stream());
