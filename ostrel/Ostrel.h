@@ -418,6 +418,91 @@ OSTREL_API int ZR_Get_FileBlock(FILE *stream, int index, int size, void *buffer,
  * starting before 0 or beyond 2^31 - 1 is a failed move. */
 OSTREL_API int ZR_Put_FileBlock(FILE *stream, int index, int size, const void *data, int length);
 
+/* ==== Settings tables ================================================ */
+/*
+ * A program describes its settings once, as a table of variable addresses,
+ * names and type codes, and loads or saves them all in one call. Type
+ * codes: 3 int, 6 double, 7 text (a char buffer), 9 boolean held in an
+ * int; the keyed text table handles 3, 6 and 7, the INI table 3, 6, 7 and
+ * 9, and every other code is skipped. The data table records, for code
+ * 1 to 8, the element size of a data array: 1, 2, 4, 4, 4, 8, none, 4.
+ * Names longer than their field are cut to fit.
+ */
+
+typedef struct {
+    void *variable;  /* address of the program's variable */
+    char key[52];    /* key text, separator included ("Gain=") */
+    int type;
+} ZR_INIDE;
+
+typedef struct {
+    void *variable;
+    char section[100];
+    char key[100];
+    int type;
+} ZR_INIDATA2;
+
+typedef struct {
+    int capacity;                     /* items allocated */
+    int count;                        /* items loads and saves go through; set by the caller */
+    ZR_INIDATA2 *items;               /* owned by the list, zero-filled */
+    struct PlatformIniObject *ini;    /* the settings file under way, during a load or save */
+} ZR_INIDATA2_LIST;
+
+typedef struct {
+    void *variable;   /* address of the pointer variable of a data array */
+    int type;
+    int elementSize;  /* bytes per element */
+} ZR_DATADE;
+
+/* Fills table[index] with the variable's address, the key (at most 51
+ * bytes of it) and the type code. */
+OSTREL_API void ZR_Proc_INIDESetting(ZR_INIDE *table, int index, void *variable, const char *key, int type);
+
+/* Loads each entry of the keyed text table from the stream, looking its
+ * key up from the start of the file (ZR_GetStringItem_double and
+ * ZR_GetStringItem): an int takes the value truncated toward zero, a
+ * double the value, a text at most 255 - strlen(key) bytes (its buffer
+ * needs that room plus one). A missing key or empty value leaves the
+ * variable as it was. The stream's position is left as it was. */
+OSTREL_API void ZR_Proc_in_Open_INI(FILE *stream, ZR_INIDE *table, int count);
+
+/* Writes one line per entry at the stream's position, in table order:
+ * "key%d", "key%g" (six significant digits) or "key%s", each ended by a
+ * line feed; other codes write nothing. */
+OSTREL_API void ZR_Proc_in_Save_INI(FILE *stream, ZR_INIDE *table, int count);
+
+/* Fills table[index] with the address and the type code, and for codes
+ * 1 to 6 and 8 the element size; other codes keep the size as it was. */
+OSTREL_API void ZR_Proc_DataDESetting(ZR_DATADE *table, int index, void *variable, int type);
+
+/* Gives the list a zero-filled array of `capacity` items and sets its
+ * capacity; count is 0. A capacity of 0 or below gives no array. When
+ * memory is short: popup "Eorror" and the process ends (exit code 0). */
+OSTREL_API void ZR_INIDATA2_LIST_Initialize(ZR_INIDATA2_LIST *list, int capacity);
+
+/* Fills items[index] (the list's item array) with the address, the section
+ * and key names (at most 99 bytes each) and the type code. */
+OSTREL_API void ZR_INIDATA2_Add(ZR_INIDATA2 *items, int index, void *variable, const char *section, const char *key,
+                                int type);
+
+/* Releases the item array and clears capacity, count and items; does
+ * nothing for a list without an array. */
+OSTREL_API void ZR_INIDATA2_LIST_Finish(ZR_INIDATA2_LIST *list);
+
+/* Loads the first `count` items (at most `capacity`) from the settings
+ * file at `path` (a code page 949 name). An item whose section or key is
+ * missing, or whose value does not convert, keeps its variable. A text is
+ * copied whole, however long: its buffer must hold what the file may
+ * hold. Returns 1 when the file was read, 0 when it cannot be (missing
+ * included); the variables are then untouched. */
+OSTREL_API int ZR_INIDATA2_LIST_Open(const char *path, ZR_INIDATA2_LIST *list);
+
+/* Saves the first `count` items (at most `capacity`) as the whole settings
+ * file at `path`: what the file held before is replaced, never half-written
+ * (a failed save leaves it as it was). Returns 1 saved, 0 failed. */
+OSTREL_API int ZR_INIDATA2_LIST_Save(const char *path, ZR_INIDATA2_LIST *list);
+
 /* ==== Companion-array sorting and index tables ======================== */
 /*
  * Order code: 1 means descending, any other value ascending. These

@@ -35,6 +35,9 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZR_Extract_Filename_only", "Extract_Filename_only", "ZR_Reduce_Pathname",
         "ZR_Reduce_Pathname2", "ZR_Get_FileExtension", "ZR_change_extension", "ZR_GetFileSize",
         "ZR_Get_FileLength", "ZR_Get_File_val_cap", "ZR_Get_FileBlock", "ZR_Put_FileBlock",
+        // Settings tables
+        "ZR_INIDATA2_LIST_Initialize", "ZR_INIDATA2_Add", "ZR_INIDATA2_LIST_Finish", "ZR_INIDATA2_LIST_Open",
+        "ZR_INIDATA2_LIST_Save",
         // Sorting and index tables
         "ZR_Indexing_double", "ZR_Indexing_long", "ZR_Indexing_int", "ZR_Sort_intArray",
         "ZR_Sort_doubleArray",
