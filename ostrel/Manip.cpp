@@ -199,3 +199,175 @@ void ZR_Swap_String(char *first, char *second, int count)
     first[n] = '\0';
     second[n] = '\0';
 }
+
+// ---- Interpolation, rounding and unit scaling -------------------------------
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// One metric prefix: values whose magnitude lies under `below` are shown
+// times `factor` with `prefix` before the unit. The prefixes are code page
+// 949 bytes; micro is the Greek small mu, A5 EC.
+struct UnitStep {
+    double below;
+    double factor;
+    const char *prefix;
+};
+
+constexpr UnitStep kUnitSteps[] = {
+    {1e-15, 1e18, "a"},  {1e-12, 1e15, "f"},  {1e-9, 1e12, "p"},  {1e-6, 1e9, "n"},
+    {1e-3, 1e6, "\xA5\xEC"}, {1, 1e3, "m"},    {1e3, 1, ""},       {1e6, 1e-3, "k"},
+    {1e9, 1e-6, "M"},    {1e12, 1e-9, "G"},   {1e15, 1e-12, "T"}, {1e18, 1e-15, "P"},
+};
+constexpr UnitStep kLargestUnitStep = {std::numeric_limits<double>::infinity(), 1e-18, "E"};
+
+const UnitStep *unitStepFor(double magnitude)
+{
+    for (const auto &step : kUnitSteps) {
+        if (magnitude < step.below)
+            return &step;
+    }
+    return &kLargestUnitStep;
+}
+
+} // namespace
+
+double ZR_LinearInterp(const double *xs, const double *ys, int n, double x)
+{
+    if (n < 1 || std::isnan(x))
+        return kNoValue;
+    // A single point is a flat table.
+    if (n == 1)
+        return ys[0];
+
+    double slope;
+    int base;
+    if (x < xs[0]) {
+        slope = (ys[1] - ys[0]) / (xs[1] - xs[0]);
+        base = 0;
+    } else if (x > xs[n - 1]) {
+        slope = (ys[n - 1] - ys[n - 2]) / (xs[n - 1] - xs[n - 2]);
+        base = n - 2;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            if (xs[i] == x)
+                return ys[i];
+        }
+        // Neighbours by value, so inner points may stand in any order.
+        int lower = -1;
+        for (int i = 0; i < n; ++i) {
+            if (xs[i] < x && (lower < 0 || xs[i] >= xs[lower]))
+                lower = i;
+        }
+        int upper = -1;
+        for (int i = n - 1; i >= 0; --i) {
+            if (xs[i] > x && (upper < 0 || xs[i] <= xs[upper]))
+                upper = i;
+        }
+        // Only NaN x values can leave x without a neighbour on a side.
+        if (lower < 0 || upper < 0)
+            return kNoValue;
+        slope = (ys[upper] - ys[lower]) / (xs[upper] - xs[lower]);
+        base = lower;
+    }
+    return ys[base] + slope * (x - xs[base]);
+}
+
+double ZR_LinearInterp_NotSortedArrayY(const double *xs, const double *ys, int n, double y)
+{
+    if (n < 1)
+        return kNoValue;
+    // The crossing is always bracketed by point 0 and the first point on
+    // the far side of y, and is read off the two-point table of that pair
+    // turned round (y values as abscissae, lower one first).
+    const auto between = [&](int lowerPoint, int higherPoint) {
+        const double ysPair[2] = {ys[lowerPoint], ys[higherPoint]};
+        const double xsPair[2] = {xs[lowerPoint], xs[higherPoint]};
+        return ZR_LinearInterp(ysPair, xsPair, 2, y);
+    };
+    if (ys[0] > y) {
+        for (int i = 1; i < n; ++i) {
+            if (ys[i] < y)
+                return between(i, 0);
+        }
+        return xs[n - 1];
+    }
+    if (ys[0] == y)
+        return xs[0];
+    if (ys[0] < y) {
+        for (int i = 1; i < n; ++i) {
+            if (ys[i] > y)
+                return between(0, i);
+        }
+        return xs[0];
+    }
+    return kNoValue; // y or the first y value is not a number
+}
+
+int ZR_ceil(double x)
+{
+    if (std::isnan(x))
+        return 0;
+    // Ceilings beyond the int range stick at its ends.
+    if (x > static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (x <= static_cast<double>(INT_MIN) - 1.0)
+        return INT_MIN;
+    const int b = static_cast<int>(x);
+    return x - b > 0 ? b + 1 : b;
+}
+
+double ZR_Adj_val_unit(double x, const char *unit, char *dest, int bracket)
+{
+    const double magnitude = std::fabs(x);
+    // Zero and NaN fit no prefix; they keep the unit alone.
+    const UnitStep *step = magnitude == 0 || std::isnan(magnitude) ? nullptr : unitStepFor(magnitude);
+    const char *prefix = step ? step->prefix : "";
+    const double scaled = step ? x * step->factor : x;
+
+    // The unit moves into place first, so `dest` may be the unit's own buffer.
+    const size_t open = bracket ? 1 : 0;
+    const size_t prefixLength = std::strlen(prefix);
+    const size_t unitLength = std::strlen(unit);
+    char *unitAt = dest + open + prefixLength;
+    std::memmove(unitAt, unit, unitLength);
+    if (bracket)
+        dest[0] = '[';
+    std::memcpy(dest + open, prefix, prefixLength);
+    char *end = unitAt + unitLength;
+    if (bracket)
+        *end++ = ']';
+    *end = '\0';
+    return scaled;
+}
+
+int ZR_ThinkVal(const char *text)
+{
+    if (text[0] == '\0')
+        return 0;
+    // Bytes count as signed values (-128 to 127), so each byte of a Hangul
+    // character lowers the value. Unsigned arithmetic wraps a very long
+    // text's sum instead of overflowing.
+    const auto code = [](char c) { return static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))); };
+    unsigned value = 1;
+    if (text[1] != '\0') {
+        value += 2 * code(text[1]);
+        for (const char *p = text + 2; *p != '\0'; ++p)
+            value += code(*p);
+    }
+    return static_cast<int>(value);
+}
+
+void ZR_Swap_int(int *first, int *second)
+{
+    std::swap(*first, *second);
+}
+
+void ZR_Swap_double(double *first, double *second)
+{
+    std::swap(*first, *second);
+}

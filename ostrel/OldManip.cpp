@@ -57,3 +57,41 @@ int Count_item_in_string(const char *text)
     }
     return items;
 }
+
+namespace {
+
+template <typename T>
+void widenAndCompare(const void *data, int n, double *max, double *min)
+{
+    const T *values = static_cast<const T *>(data);
+    for (int i = 0; i < n; ++i) {
+        const double v = static_cast<double>(values[i]);
+        if (v > *max)
+            *max = v;
+        if (v < *min)
+            *min = v;
+    }
+}
+
+} // namespace
+
+void Find_Max_Min_value(const void *data, int type, int n, double *max, double *min)
+{
+    switch (type) {
+    case 1:
+        widenAndCompare<int8_t>(data, n, max, min);
+        break;
+    case 2:
+    case 3:
+        widenAndCompare<int32_t>(data, n, max, min);
+        break;
+    case 4:
+        widenAndCompare<float>(data, n, max, min);
+        break;
+    case 5:
+        widenAndCompare<double>(data, n, max, min);
+        break;
+    default:
+        break; // an unknown type is no array to read
+    }
+}

@@ -533,4 +533,59 @@ OSTREL_API int ZR_Sort_intArray(int order, int narrays, int count, ...);
  * ZR_Indexing_double). */
 OSTREL_API int ZR_Sort_doubleArray(int order, int narrays, int count, ...);
 
+/* ==== Interpolation, extremes, rounding and unit scaling ============== */
+/*
+ * Point tables are two parallel arrays of n doubles, only read. A table of
+ * fewer than 1 point, or a NaN where a value is sought, gives NaN; nothing
+ * is ever read outside the first n entries. These functions keep nothing
+ * between calls.
+ */
+
+/* Returns the y value at `x` in the table (xs, ys) of n points. Below xs[0]
+ * the line through points 0 and 1 is extended, above xs[n-1] the one
+ * through points n-2 and n-1 (from point n-2); in between, an exact x
+ * gives its y (the first such point), else the line between the nearest x
+ * values below and above `x`, wherever they stand in the table (of equal
+ * x values the later below and the earlier above). A single point gives
+ * its y; n below 1 gives NaN. */
+OSTREL_API double ZR_LinearInterp(const double *xs, const double *ys, int n, double x);
+
+/* Returns the x value where the y values, followed from point 0, reach
+ * `y`: ys[0] = y gives xs[0]; else point 0 and the first point i on the
+ * other side of `y` are interpolated, as ZR_LinearInterp of the table
+ * {lower y, higher y} -> {its x, the other x} at `y`. With no such point,
+ * falling from above gives xs[n-1] and rising from below xs[0] (so a
+ * single point gives xs[0]). n below 1, or a NaN y or ys[0], gives NaN. */
+OSTREL_API double ZR_LinearInterp_NotSortedArrayY(const double *xs, const double *ys, int n, double y);
+
+/* Reads n elements of `data` by `type` (1 int8_t, 2 and 3 int32_t, 4 float,
+ * 5 double), widens each to double and raises *max to any greater one and
+ * lowers *min to any smaller one; the caller seeds both. NaN elements
+ * change nothing; n below 1 or another type reads and changes nothing. */
+OSTREL_API void Find_Max_Min_value(const void *data, int type, int n, double *max, double *min);
+
+/* Returns the smallest int not below `x` (2.3 gives 3, -1.5 gives -1).
+ * Beyond the int range it gives INT_MAX or INT_MIN; NaN gives 0. */
+OSTREL_API int ZR_ceil(double x);
+
+/* Scales `x` into 1 to 1000 by magnitude, multiplying it by a power of ten
+ * from 1e18 (below 1e-15, prefix a) down to 1e-18 (1e18 and above, E);
+ * prefixes a f p n (micro: bytes A5 EC) m, none, k M G T P E. Writes to
+ * `dest` "[" when `bracket` is not 0, the prefix, `unit`, then "]"; 0 and
+ * NaN keep x and get no prefix. Returns the scaled value. `dest` needs
+ * strlen(unit) + 5 bytes with brackets, + 3 without, and may be `unit`'s
+ * own buffer. */
+OSTREL_API double ZR_Adj_val_unit(double x, const char *unit, char *dest, int bracket);
+
+/* Returns 0 for an empty `text`, else 1 + 2 * text[1] + text[2] + ... with
+ * each byte taken signed (-128 to 127; the first byte does not count):
+ * "abc" gives 296. A sum beyond the int range wraps. */
+OSTREL_API int ZR_ThinkVal(const char *text);
+
+/* Exchanges *first and *second. */
+OSTREL_API void ZR_Swap_int(int *first, int *second);
+
+/* Exchanges *first and *second. */
+OSTREL_API void ZR_Swap_double(double *first, double *second);
+
 #endif

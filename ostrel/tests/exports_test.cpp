@@ -60,6 +60,9 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZRParse_GetString_nth_to_mth_Item", "ZRParse_SetSpace_for_NotExistWord_in_StringList",
         "ZRParse_SetSpace_for_ExistWord_in_StringList",
         "ZRParse_GetZRDTString_from_DeclarationString", "Count_item_in_string",
+        // Interpolation, extremes and units
+        "ZR_LinearInterp", "ZR_LinearInterp_NotSortedArrayY", "Find_Max_Min_value", "ZR_ceil",
+        "ZR_Adj_val_unit", "ZR_ThinkVal", "ZR_Swap_int", "ZR_Swap_double",
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
 }
