@@ -174,10 +174,11 @@ void ZR_DATETIME_Generate_String(const ZR_DATETIME *record, char *text, int form
     const char *format = fixedForm(form);
     if (format == nullptr)
         return;
-    // Form 10 starts at the hour; the others at the year.
-    const int *v = form == 10 ? values + 3 : values;
+    // Form 10 takes the time alone; the others start at the year.
+    const int *v = values;
     char scratch[64];
-    const int n = std::snprintf(scratch, sizeof scratch, format, v[0], v[1], v[2], v[3], v[4], v[5]);
+    const int n = form == 10 ? std::snprintf(scratch, sizeof scratch, format, v[3], v[4], v[5])
+                             : std::snprintf(scratch, sizeof scratch, format, v[0], v[1], v[2], v[3], v[4], v[5]);
     if (n >= 0 && static_cast<size_t>(n) < sizeof scratch)
         std::memcpy(text, scratch, static_cast<size_t>(n) + 1);
 }
