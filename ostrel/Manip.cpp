@@ -371,3 +371,62 @@ void ZR_Swap_double(double *first, double *second)
 {
     std::swap(*first, *second);
 }
+
+// ---- Clock values ---------------------------------------------------------
+
+#include <cmath>
+
+namespace {
+
+// Whole part toward zero, saturating at the ends of the int range, so no
+// Htime, however large or undefined, makes the conversion itself
+// undefined.
+int wholeTowardZero(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0)
+        return INT_MAX;
+    if (value <= -2147483649.0)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+double ZR_Calc_Htime(int hour, int minute, int second)
+{
+    return hour + minute / 60.0 + second / 3600.0;
+}
+
+void Extract_HMS_from_Htime(double htime, int *hour, int *minute, int *second)
+{
+    // The 0.001 lifts values that fall a rounding error short of a whole
+    // minute or second; what lands on 60 stays 60 (no carry).
+    const int h = wholeTowardZero(htime);
+    const double f = 60.0 * (htime - h);
+    const int m = wholeTowardZero(f + 0.001);
+    *hour = h;
+    *minute = m;
+    *second = wholeTowardZero(60.0 * (f - m) + 0.001);
+}
+
+void ZR_Extract_HMS_from_Htime(double htime, int *hour, int *minute, int *second)
+{
+    Extract_HMS_from_Htime(htime, hour, minute, second);
+}
+
+int ZR_Calc_Stime(int hour, int minute, int second)
+{
+    // 32-bit arithmetic, wrapping where the int range ends.
+    const uint32_t value = static_cast<uint32_t>(hour) * 3600u + static_cast<uint32_t>(minute) * 60u +
+                           static_cast<uint32_t>(second);
+    return static_cast<int32_t>(value);
+}
+
+void ZR_Extract_HMS_from_Stime(int stime, int *hour, int *minute, int *second)
+{
+    *second = stime % 60;
+    *minute = stime / 60 % 60;
+    *hour = stime / 3600;
+}

@@ -588,4 +588,156 @@ OSTREL_API void ZR_Swap_int(int *first, int *second);
 /* Exchanges *first and *second. */
 OSTREL_API void ZR_Swap_double(double *first, double *second);
 
+/* ==== Date-time records and their binary form ======================== */
+/*
+ * Local dates and times of day in small records. The file forms are packed
+ * and little-endian whatever the machine: ZR_DATETIME as 7 bytes (year in
+ * 2, then month, day, hour, minute, second in 1 each), ZR_DATETIME2 as 11
+ * (the same, then weekday in 1, day of the year in 2, daylight saving in
+ * 1), records back to back with no header. Streams are the caller's and
+ * must be opened in binary mode. An integrated date is one int of the form
+ * year * 10000 + month * 100 + day.
+ */
+
+#include <time.h> /* time_t, struct tm */
+
+typedef struct {
+    uint16_t year;  /* e.g. 2024 */
+    int8_t month;   /* 1 to 12 */
+    int8_t day;     /* 1 to 31 */
+    int8_t hour;    /* 0 to 23 */
+    int8_t minute;  /* 0 to 59 */
+    int8_t second;  /* 0 to 59, as the local-time conversion gives it */
+} ZR_DATETIME;
+
+typedef struct {
+    uint16_t year;
+    int8_t month;
+    int8_t day;
+    int8_t hour;
+    int8_t minute;
+    int8_t second;
+    int8_t weekday;    /* 0 Sunday to 6 Saturday */
+    int16_t yearday;   /* 0 for 1 January, up to 365 */
+    int8_t daylight;   /* positive: daylight saving in effect; 0: not */
+} ZR_DATETIME2;
+
+/* Fills `record` with the local date and time of `when` (the year keeps
+ * its low 16 bits). Leaves it untouched when `when` has no local time. */
+OSTREL_API void ZR_DATETIME_Get(ZR_DATETIME *record, time_t when);
+
+/* ZR_DATETIME_Get with the current time. */
+OSTREL_API void ZR_DATETIME_Get_Current(ZR_DATETIME *record);
+
+/* Sets every field of `record` to 0. */
+OSTREL_API void ZR_DATETIME_Reset(ZR_DATETIME *record);
+
+/* Writes `record` to `text` in form 0 "%04d-%02d-%02d" (year, month, day),
+ * 1 "%04d년 %d월 %d일", 10 "%02d:%02d:%02d" (hour, minute, second), 20 the
+ * forms 0 and 10 joined by a blank, 21 forms 1 and 10 so joined. These
+ * need at most 37 bytes (26 for usual values). Form 30 takes the text in
+ * `text` as the format for year, month, day, hour, minute, second: only
+ * int conversions (d i u o x X c, with flags, width, precision and an 'l'
+ * that changes nothing), at most six; "%%" is fine. A result of at most
+ * 255 bytes overwrites `text`, which must have room for it and its
+ * terminator. Any other form, a refused format or a longer result leaves
+ * `text` unchanged. */
+OSTREL_API void ZR_DATETIME_Generate_String(const ZR_DATETIME *record, char *text, int form);
+
+/* Writes `count` records to `stream` in the 7-byte form. Returns `count`
+ * when all were written, count - 1 when a record could not be written
+ * whole (writing stops there, whichever record it was), and `count`
+ * without writing when count is 0 or below. */
+OSTREL_API int fwrite_ZR_DATETIME(const ZR_DATETIME *records, int count, FILE *stream);
+
+/* Reads up to `count` records of the 7-byte form from `stream` into
+ * `records`. Returns `count` when all were read whole, count - 1 when a
+ * read came short (end of file): records before it are filled, that one
+ * and those after it are untouched. Returns `count` without reading when
+ * count is 0 or below. */
+OSTREL_API int fread_ZR_DATETIME(ZR_DATETIME *records, int count, FILE *stream);
+
+/* Fills every field of `record` from the local time of `when` (the year
+ * keeps its low 16 bits). Leaves it untouched when `when` has no local
+ * time. */
+OSTREL_API void ZR_DATETIME2_Get(ZR_DATETIME2 *record, time_t when);
+
+/* Sets every field of `record` to 0. */
+OSTREL_API void ZR_DATETIME2_Reset(ZR_DATETIME2 *record);
+
+/* As fwrite_ZR_DATETIME, in the 11-byte form. */
+OSTREL_API int fwrite_ZR_DATETIME2(const ZR_DATETIME2 *records, int count, FILE *stream);
+
+/* As fread_ZR_DATETIME, in the 11-byte form. */
+OSTREL_API int fread_ZR_DATETIME2(ZR_DATETIME2 *records, int count, FILE *stream);
+
+/* Returns the weekday (0 Sunday to 6 Saturday) of the given local date at
+ * 00:00 standard time; months and days out of range roll over (day 32 of
+ * January is 1 February, day 0 of March the last day of February). Returns
+ * -1 when the date lies beyond what the local time conversions can hold. */
+OSTREL_API int ZR_GetWeekday(int year, int month, int day);
+
+/* Returns year * 10000 + month * 100 + day, unchecked (2024, 13, 45 gives
+ * 20241345), wrapping as 32-bit arithmetic does. */
+OSTREL_API int ZR_Calc_Integrated_YMD(int year, int month, int day);
+
+/* Stores *day = value % 100, *month = value / 100 % 100 and *year =
+ * value / 10000, dividing toward zero (parts take the value's sign). */
+OSTREL_API void ZR_Extract_YMD_from_Integrated_YMD(int value, int *year, int *month, int *day);
+
+/* ==== Clock values and date strings =================================== */
+/*
+ * Two numeric forms of a time of day, neither limited to one day: Htime, a
+ * double of hours with their fraction, and Stime, an int of seconds. The
+ * text functions write into the caller's buffer; each says how much room
+ * it needs. Dates and times come from the standard broken-down time
+ * (struct tm) or from plain ints; the clock is read as local time.
+ */
+
+/* Returns hour + minute / 60.0 + second / 3600.0. */
+OSTREL_API double ZR_Calc_Htime(int hour, int minute, int second);
+
+/* Splits `htime`: *hour is its whole hours (toward zero), f = 60.0 * (htime
+ * - hour) its minutes, *minute = f + 0.001 and *second = 60.0 * (f -
+ * minute) + 0.001, fractions dropped. The 0.001 absorbs rounding, so any
+ * whole h, m, s made by ZR_Calc_Htime come back; a value just short of a
+ * whole minute may give minute 60 (1.99999 gives 1, 60, 0), which is not
+ * carried. Hours beyond the int range saturate; NaN gives 0, 0, 0. */
+OSTREL_API void Extract_HMS_from_Htime(double htime, int *hour, int *minute, int *second);
+
+/* The same as Extract_HMS_from_Htime. */
+OSTREL_API void ZR_Extract_HMS_from_Htime(double htime, int *hour, int *minute, int *second);
+
+/* Returns hour * 3600 + minute * 60 + second, wrapping as 32-bit
+ * arithmetic does. */
+OSTREL_API int ZR_Calc_Stime(int hour, int minute, int second);
+
+/* Stores *second = stime % 60, *minute = stime / 60 % 60 and *hour =
+ * stime / 3600, dividing toward zero; the hour is not reduced to a day
+ * (90000 gives 25, 0, 0). */
+OSTREL_API void ZR_Extract_HMS_from_Stime(int stime, int *hour, int *minute, int *second);
+
+/* Writes "%4d년 %d월 %d일 " (year padded with blanks to four places, one
+ * blank at the end) from `when`'s year, month and day, then the weekday's
+ * name ("일요일" for 0 to "토요일" for 6), or nothing for any other
+ * weekday. `text` needs 24 bytes for a four-digit year, at most 49. */
+OSTREL_API void ZR_Generate_Date_string(const struct tm *when, char *text);
+
+/* Writes "%02d:%02d:%02d" from `when`'s hour, minute and second. `text`
+ * needs 9 bytes for usual values, at most 36. */
+OSTREL_API void ZR_Generate_Time_string(const struct tm *when, char *text);
+
+/* Writes to `text` the `format` applied to year, month, day (mode 0), to
+ * hour, minute, second (mode 1) or to all six (mode 2). The format may
+ * hold only int conversions (d i u o x X c, with flags, width, precision
+ * and an 'l' that changes nothing), no more than the mode gives values;
+ * "%%" is fine. A result of at most 255 bytes is written with its
+ * terminator (`text` must have room for it); any other mode, a refused or
+ * null format, or a longer result leaves `text` unchanged. Returns `text`. */
+OSTREL_API char *ZR_GenString_by_DateTime(char *text, const char *format, int mode, int year, int month,
+                                          int day, int hour, int minute, int second);
+
+/* ZR_GenString_by_DateTime with the current local date and time. */
+OSTREL_API char *ZR_GenString_by_CurrDateTime(char *text, const char *format, int mode);
+
 #endif

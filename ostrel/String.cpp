@@ -640,3 +640,75 @@ int ZR_ReplaceString_in_File(const char *inputPath, const char *opening, const c
     const Request request{textOf(opening), textOf(closing), textOf(replacement), flags, true};
     return replaceInFile<FileBytes, FileByteSink>(inputPath, request, outputPath);
 }
+
+// ---- Date and time texts ----------------------------------------------------
+
+#include "ostrel/FormatCheck.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr const char *kWeekdayNames[] = {"일요일", "월요일", "화요일", "수요일", "목요일", "금요일", "토요일"};
+
+// Writes a text formatted into a scratch to `dest`; the scratch is sized
+// for the widest values, so nothing is ever cut.
+template <typename... Values>
+void writeFormatted(char *dest, const char *format, Values... values)
+{
+    char scratch[64];
+    const int n = std::snprintf(scratch, sizeof scratch, format, values...);
+    if (n >= 0 && static_cast<size_t>(n) < sizeof scratch)
+        std::memcpy(dest, scratch, static_cast<size_t>(n) + 1);
+}
+
+} // namespace
+
+void ZR_Generate_Date_string(const struct tm *when, char *text)
+{
+    // Wide sums: a record's fields may be anything an int holds.
+    const long long year = static_cast<long long>(when->tm_year) + 1900;
+    const long long month = static_cast<long long>(when->tm_mon) + 1;
+    const int weekday = when->tm_wday;
+    const char *name = weekday >= 0 && weekday <= 6 ? kWeekdayNames[weekday] : "";
+    writeFormatted(text, "%4lld년 %lld월 %d일 %s", year, month, when->tm_mday, name);
+}
+
+void ZR_Generate_Time_string(const struct tm *when, char *text)
+{
+    writeFormatted(text, "%02d:%02d:%02d", when->tm_hour, when->tm_min, when->tm_sec);
+}
+
+char *ZR_GenString_by_DateTime(char *text, const char *format, int mode, int year, int month, int day, int hour,
+                               int minute, int second)
+{
+    if (format == nullptr)
+        return text;
+    const int values[] = {year, month, day, hour, minute, second};
+    std::span<const int> given;
+    switch (mode) {
+    case 0:
+        given = std::span(values, 3);
+        break;
+    case 1:
+        given = std::span(values + 3, 3);
+        break;
+    case 2:
+        given = std::span(values, 6);
+        break;
+    default:
+        return text;
+    }
+    ostrel::format::formatIntegers(text, format, given);
+    return text;
+}
+
+char *ZR_GenString_by_CurrDateTime(char *text, const char *format, int mode)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm t;
+    if (localtime_r(&now, &t) == nullptr)
+        return text;
+    return ZR_GenString_by_DateTime(text, format, mode, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                                    t.tm_min, t.tm_sec);
+}

@@ -63,6 +63,15 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         // Interpolation, extremes and units
         "ZR_LinearInterp", "ZR_LinearInterp_NotSortedArrayY", "Find_Max_Min_value", "ZR_ceil",
         "ZR_Adj_val_unit", "ZR_ThinkVal", "ZR_Swap_int", "ZR_Swap_double",
+        // Date-time records
+        "ZR_DATETIME_Get", "ZR_DATETIME_Get_Current", "ZR_DATETIME_Reset", "ZR_DATETIME_Generate_String",
+        "fwrite_ZR_DATETIME", "fread_ZR_DATETIME", "ZR_DATETIME2_Get", "ZR_DATETIME2_Reset",
+        "fwrite_ZR_DATETIME2", "fread_ZR_DATETIME2", "ZR_GetWeekday", "ZR_Calc_Integrated_YMD",
+        "ZR_Extract_YMD_from_Integrated_YMD",
+        // Clock values and date strings
+        "ZR_Calc_Htime", "Extract_HMS_from_Htime", "ZR_Extract_HMS_from_Htime", "ZR_Calc_Stime",
+        "ZR_Extract_HMS_from_Stime", "ZR_Generate_Date_string", "ZR_Generate_Time_string",
+        "ZR_GenString_by_DateTime", "ZR_GenString_by_CurrDateTime",
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
 }
