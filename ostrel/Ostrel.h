@@ -462,8 +462,10 @@ OSTREL_API int ZR_Sort_doubleArray(int order, int narrays, int count, ...);
  * the same; none keeps anything between calls.
  */
 
-/* The 560 syllables of the digits 0 to 559, two bytes each. (In C++ the
- * linkage specification alone makes this a declaration.) */
+/* The 560 syllables of the digits 0 to 559, two bytes each: digit
+ * 40c + 8v + f has initial c of ㄱ ㄴ ㄷ ㄹ ㅁ ㅂ ㅅ ㅇ ㅈ ㅊ ㅋ ㅌ ㅍ ㅎ, vowel v of
+ * ㅏ ㅓ ㅗ ㅜ ㅣ and final f of (none) ㄱ ㄴ ㄹ ㅁ ㅂ ㅅ ㅇ, so 가 is 0 and 힝 559.
+ * (In C++, extern "C" alone already makes this a declaration.) */
 #ifdef __cplusplus
 OSTREL_API const unsigned char zrsys560ch[560][2];
 #else
@@ -530,9 +532,10 @@ OSTREL_API int ZRSys560_String_to_ui(const char *text, unsigned int *value);
  * is not a loopback and has a hardware address of at least six bytes, not
  * all zero; its first six bytes are used. An address text is those bytes
  * as "%02X-%02X-%02X-%02X-%02X-%02X" (17 characters, 18 bytes with the
- * terminator). A PC identifier is "high-low": the first and the last three
- * address bytes, each read as a 24-bit number, as base-560 numerals (5 to
- * 13 characters, 14 bytes with the terminator). The adapter is asked for
+ * terminator). A PC identifier is "high-low": the first three and the last
+ * three address bytes, each read as a 24-bit number (first byte most
+ * significant) and written as a base-560 numeral (5 to 13 characters, 14
+ * bytes with the terminator). The adapter is asked for
  * afresh on each call; nothing is kept between calls.
  */
 
@@ -552,7 +555,8 @@ OSTREL_API int ZR_GetMAC(char *mac);
 OSTREL_API int ZR_GetAdaptersInfo(ZR_ADAPTER_ADDR *adapter);
 
 /* Writes to `pcid` (14 bytes) the PC identifier of the address text `mac`.
- * Whitespace anywhere in `mac` is skipped; of what remains, characters 0,
+ * Whitespace anywhere in `mac` (tab, line feed, vertical tab, form feed,
+ * carriage return, space) is skipped; of what remains, characters 0,
  * 1, 3, 4, 6, 7 make the high part and 9, 10, 12, 13, 15, 16 the low part,
  * so any separator (":" as well as "-") and either case serve. A part is
  * read as hexadecimal up to its first other character or the text's end
@@ -560,7 +564,7 @@ OSTREL_API int ZR_GetAdaptersInfo(ZR_ADAPTER_ADDR *adapter);
 OSTREL_API void ZR_Conv_MAC_to_PCID(const char *mac, char *pcid);
 
 /* Writes to `mac` (18 bytes) the address text of the PC identifier `pcid`:
- * the numerals before and after its first "-", read as by
+ * the numeral before its first "-" and the rest after it, read as by
  * SL_ZRSys560_String_to_ui (an empty one is worth 0), each written as at
  * least six upper-case hexadecimal digits of which the first six are used.
  * Returns 1; returns 0 with `mac` empty when `pcid` has no "-" or a
