@@ -57,6 +57,12 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZRParse_GetString_nth_to_mth_Item", "ZRParse_SetSpace_for_NotExistWord_in_StringList",
         "ZRParse_SetSpace_for_ExistWord_in_StringList",
         "ZRParse_GetZRDTString_from_DeclarationString", "Count_item_in_string",
+        // Keyed lookups
+        "ZR_GetSectionItem", "ZR_GetSectionItem_long", "ZR_GetSectionItem_double", "ZR_GetStringItem",
+        "ZR_GetStringItem_long", "ZR_GetStringItem_double", "GetStringItem", "GetStringItem_mode",
+        "Move_File_Pointer_next_string", "ZR_Capture_String_from_fp", "ZR_sgets",
+        "ZR_GetStringItem_from_String", "ZR_GetStringItem_long_from_String",
+        "ZR_GetStringItem_double_from_String",
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
 }
