@@ -502,12 +502,11 @@ OSTREL_API double ZR_GetStringItem_double(FILE *stream, const char *key, double 
  * missing key leaves it empty. The position is restored. Returns `dest`. */
 OSTREL_API char *GetStringItem(FILE *stream, const char *key, char *dest);
 
-/* Empties `dest` (256 bytes), then reads from the start of the file (mode
- * 0) or from the current position (any other mode) and writes the value
- * of the first line that begins with `key`. A match leaves the stream at
- * the start of the next piece, so repeated non-zero-mode calls give the
- * key's lines one by one; no match leaves `dest` empty and restores the
- * position. Returns `dest`. */
+/* Empties `dest` (256 bytes) and writes the value of the first line that
+ * begins with `key`, reading from the start of the file (mode 0) or from
+ * the current position (other modes). A match leaves the stream at the
+ * next piece, so non-zero modes walk the key's lines one per call; no
+ * match leaves `dest` empty and restores the position. Returns `dest`. */
 OSTREL_API char *GetStringItem_mode(FILE *stream, const char *key, char *dest, int mode);
 
 /* Reads from the start of the file (`fromCurrent` 0) or the current
@@ -517,14 +516,11 @@ OSTREL_API char *GetStringItem_mode(FILE *stream, const char *key, char *dest, i
  * marker is never found. */
 OSTREL_API int Move_File_Pointer_next_string(FILE *stream, const char *marker, int fromCurrent);
 
-/* From the current position, finds `startMarker` and after it
- * `endMarker`, and writes to `dest` (`size` bytes) the text from the
- * start marker's first byte to the end marker's last, newlines included,
- * cut to size - 1 bytes and terminated. Returns 1 and leaves the stream
- * just after the end marker. Returns 0 with `dest` empty when a marker is
- * missing (empty or NULL markers are): the stream is then just after the
- * start marker, or at its first position without one. A size of 0 or
- * below writes nothing. */
+/* From the current position, finds `startMarker` and then `endMarker`;
+ * writes to `dest` (`size` bytes) both markers and all between them, cut
+ * to size - 1 bytes, and returns 1 with the stream just after the end
+ * marker. A missing (or empty) marker gives 0, `dest` empty, the stream
+ * just after the start marker or where it was. Size 0 or below: no write. */
 OSTREL_API int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, const char *endMarker,
                                          char *dest, int size);
 
