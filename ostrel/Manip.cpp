@@ -1,4 +1,5 @@
 #include "ostrel/Ostrel.h"
+#include "ostrel/KeyedText.h"
 
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
@@ -429,4 +430,84 @@ void ZR_Extract_HMS_from_Stime(int stime, int *hour, int *minute, int *second)
     *second = stime % 60;
     *minute = stime / 60 % 60;
     *hour = stime / 3600;
+}
+
+// ---- Keyed text lookup ------------------------------------------------------
+
+char *ZR_GetSectionItem(FILE *stream, const char *section, const char *key, char *dest)
+{
+    using namespace ostrel::keyed;
+    const long entry = std::ftell(stream);
+    // A section only says where reading starts: the search then runs on
+    // to the end of the file, past any later section, and a section that
+    // is not there means the whole file.
+    std::fseek(stream, 0, SEEK_SET);
+    if (!skipPastMarker(stream, textOf(section)))
+        std::fseek(stream, 0, SEEK_SET);
+    readKeyedPiece(stream, key, dest);
+    std::fseek(stream, entry, SEEK_SET);
+    return dest;
+}
+
+int ZR_GetSectionItem_long(FILE *stream, const char *section, const char *key, int fallback)
+{
+    char value[ostrel::keyed::kPieceRoom] = "";
+    ZR_GetSectionItem(stream, section, key, value);
+    return value[0] != '\0' ? ostrel::keyed::toInt(value) : fallback;
+}
+
+double ZR_GetSectionItem_double(FILE *stream, const char *section, const char *key, double fallback)
+{
+    char value[ostrel::keyed::kPieceRoom] = "";
+    ZR_GetSectionItem(stream, section, key, value);
+    return value[0] != '\0' ? ostrel::keyed::toDouble(value) : fallback;
+}
+
+char *ZR_GetStringItem(FILE *stream, const char *key, char *dest)
+{
+    return ZR_GetSectionItem(stream, "", key, dest);
+}
+
+int ZR_GetStringItem_long(FILE *stream, const char *key, int fallback)
+{
+    return ZR_GetSectionItem_long(stream, "", key, fallback);
+}
+
+double ZR_GetStringItem_double(FILE *stream, const char *key, double fallback)
+{
+    return ZR_GetSectionItem_double(stream, "", key, fallback);
+}
+
+int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, const char *endMarker, char *dest, int size)
+{
+    using namespace ostrel::keyed;
+    // A size of 0 or below is no room at all, not even for a terminator.
+    if (size > 0)
+        dest[0] = '\0';
+    const std::string_view opening = textOf(startMarker);
+    const long entry = std::ftell(stream);
+    if (entry < 0)
+        return 0;
+    if (!skipPastMarker(stream, opening)) {
+        std::fseek(stream, entry, SEEK_SET);
+        return 0;
+    }
+    const long afterOpening = std::ftell(stream);
+    // Without an end marker the stream stays just after the start marker,
+    // so that a caller can go on from there.
+    if (!skipPastMarker(stream, textOf(endMarker))) {
+        std::fseek(stream, afterOpening, SEEK_SET);
+        return 0;
+    }
+    const long afterClosing = std::ftell(stream);
+    if (size > 0) {
+        const long first = afterOpening - static_cast<long>(opening.size());
+        const long length = std::min(afterClosing - first, static_cast<long>(size) - 1);
+        size_t got = 0;
+        if (std::fseek(stream, first, SEEK_SET) == 0)
+            got = std::fread(dest, 1, static_cast<size_t>(length), stream);
+        dest[got] = '\0';
+        std::fseek(stream, afterClosing, SEEK_SET);
+    }
+    return 1;
 }

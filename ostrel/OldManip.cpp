@@ -1,4 +1,5 @@
 #include "ostrel/Ostrel.h"
+#include "ostrel/KeyedText.h"
 
 #include <cstring>
 
@@ -94,4 +95,43 @@ void Find_Max_Min_value(const void *data, int type, int n, double *max, double *
     default:
         break; // an unknown type is no array to read
     }
+}
+
+// ---- Keyed text lookup ------------------------------------------------------
+
+// The older lookups start from an empty destination, so a missing key
+// reads as an empty value rather than as whatever the caller had there.
+
+char *GetStringItem(FILE *stream, const char *key, char *dest)
+{
+    dest[0] = '\0';
+    const long entry = std::ftell(stream);
+    std::fseek(stream, 0, SEEK_SET);
+    ostrel::keyed::readKeyedPiece(stream, key, dest);
+    std::fseek(stream, entry, SEEK_SET);
+    return dest;
+}
+
+char *GetStringItem_mode(FILE *stream, const char *key, char *dest, int mode)
+{
+    dest[0] = '\0';
+    const long entry = std::ftell(stream);
+    if (mode == 0)
+        std::fseek(stream, 0, SEEK_SET);
+    // A match leaves the stream behind its line piece, so that the next
+    // call from the current position finds the next line with this key.
+    if (!ostrel::keyed::readKeyedPiece(stream, key, dest))
+        std::fseek(stream, entry, SEEK_SET);
+    return dest;
+}
+
+int Move_File_Pointer_next_string(FILE *stream, const char *marker, int fromCurrent)
+{
+    const long entry = std::ftell(stream);
+    if (fromCurrent == 0)
+        std::fseek(stream, 0, SEEK_SET);
+    if (ostrel::keyed::skipPastMarker(stream, ostrel::keyed::textOf(marker)))
+        return 1;
+    std::fseek(stream, entry, SEEK_SET);
+    return 0;
 }

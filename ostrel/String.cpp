@@ -1,4 +1,5 @@
 #include "ostrel/Ostrel.h"
+#include "ostrel/KeyedText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -711,4 +712,68 @@ char *ZR_GenString_by_CurrDateTime(char *text, const char *format, int mode)
         return text;
     return ZR_GenString_by_DateTime(text, format, mode, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                                     t.tm_min, t.tm_sec);
+}
+
+// ---- Keyed text lookup ------------------------------------------------------
+
+char *ZR_sgets(char *dest, int n, const char *source)
+{
+    // A size of 0 or below (other than -1, no limit) is no room at all,
+    // not even for a terminator.
+    if (n == 0 || n < -1)
+        return dest;
+    const size_t limit = n == -1 ? std::strlen(source) : static_cast<size_t>(n) - 1;
+    size_t copied = 0;
+    while (copied < limit && source[copied] != '\0') {
+        dest[copied] = source[copied];
+        if (source[copied++] == '\n')
+            break;
+    }
+    dest[copied] = '\0';
+    return dest;
+}
+
+char *ZR_GetStringItem_from_String(const char *text, const char *key, char *dest)
+{
+    // The line feed that ends the value is never written: the caller's
+    // room is the value and its terminator.
+    const int at = ZR_Move_String_Index_next_string(text, key);
+    if (at >= 0) {
+        const char *value = text + at;
+        const size_t length = std::strcspn(value, "\n");
+        std::memcpy(dest, value, length);
+        dest[length] = '\0';
+    }
+    return dest;
+}
+
+namespace {
+
+// The value after `key` as ZR_GetStringItem_from_String gives it, but no
+// more than a piece's room of it: a number is never that long, and the
+// caller's text may hold a line of any length.
+void boundedStringValue(const char *text, const char *key, char (&value)[ostrel::keyed::kPieceRoom])
+{
+    value[0] = '\0';
+    const int at = ZR_Move_String_Index_next_string(text, key);
+    if (at >= 0) {
+        ZR_sgets(value, ostrel::keyed::kPieceRoom, text + at);
+        ZR_Del_nl(value, 2);
+    }
+}
+
+} // namespace
+
+int ZR_GetStringItem_long_from_String(const char *text, const char *key, int fallback)
+{
+    char value[ostrel::keyed::kPieceRoom];
+    boundedStringValue(text, key, value);
+    return value[0] != '\0' ? ostrel::keyed::toInt(value) : fallback;
+}
+
+double ZR_GetStringItem_double_from_String(const char *text, const char *key, double fallback)
+{
+    char value[ostrel::keyed::kPieceRoom];
+    boundedStringValue(text, key, value);
+    return value[0] != '\0' ? ostrel::keyed::toDouble(value) : fallback;
 }

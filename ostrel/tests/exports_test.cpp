@@ -82,6 +82,12 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZRSys560_String_to_Sys560Number", "ZRSys560_ui_to_String", "ZRSys560_String_to_ui",
         // Adapter address and PC identifier
         "ZR_GetMAC", "ZR_GetAdaptersInfo", "ZR_Conv_MAC_to_PCID", "ZR_Conv_PCID_to_MAC",
+        // Keyed lookups
+        "ZR_GetSectionItem", "ZR_GetSectionItem_long", "ZR_GetSectionItem_double", "ZR_GetStringItem",
+        "ZR_GetStringItem_long", "ZR_GetStringItem_double", "GetStringItem", "GetStringItem_mode",
+        "Move_File_Pointer_next_string", "ZR_Capture_String_from_fp", "ZR_sgets",
+        "ZR_GetStringItem_from_String", "ZR_GetStringItem_long_from_String",
+        "ZR_GetStringItem_double_from_String",
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
 }
