@@ -1,5 +1,6 @@
 // The INI table: program variables bound to the items of a settings file.
 #include "ostrel/Ostrel.h"
+#include "ostrel/FixedField.h"
 
 #include "platform/Ini.h"
 #include "platform/Platform.h"
@@ -9,15 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// Copies as much of `text` as the field holds, always terminated.
-template <size_t N>
-void copyName(char (&field)[N], const char *text)
-{
-    const size_t n = text ? strnlen(text, N - 1) : 0;
-    std::memcpy(field, text ? text : "", n);
-    field[n] = '\0';
-}
 
 // The items a load or save goes through: the caller's count, never past
 // the array the list owns.
@@ -94,8 +86,8 @@ void ZR_INIDATA2_Add(ZR_INIDATA2 *items, int index, void *variable, const char *
 {
     ZR_INIDATA2 &item = items[index];
     item.variable = variable;
-    copyName(item.section, section);
-    copyName(item.key, key);
+    ostrel::copyIntoField(item.section, section);
+    ostrel::copyIntoField(item.key, key);
     item.type = type;
 }
 

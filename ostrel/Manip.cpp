@@ -1,4 +1,5 @@
 #include "ostrel/Ostrel.h"
+#include "ostrel/FixedField.h"
 #include "ostrel/KeyedText.h"
 
 #include "platform/AnsiFiles.h"
@@ -6,8 +7,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -203,8 +206,6 @@ void ZR_Swap_String(char *first, char *second, int count)
 
 // ---- Interpolation, rounding and unit scaling -------------------------------
 
-#include <cmath>
-#include <limits>
 
 namespace {
 
@@ -375,7 +376,6 @@ void ZR_Swap_double(double *first, double *second)
 
 // ---- Clock values ---------------------------------------------------------
 
-#include <cmath>
 
 namespace {
 
@@ -510,4 +510,102 @@ int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, const char 
         std::fseek(stream, afterClosing, SEEK_SET);
     }
     return 1;
+}
+
+// ---- Settings tables: keyed text and data arrays ------------------------------
+
+namespace {
+
+// The int a stored number truncates to; false for one no int holds, which
+// then leaves the variable as it was rather than making up a value.
+bool truncatedToInt(double value, int &result)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return false;
+    result = static_cast<int>(value);
+    return true;
+}
+
+// Runs `write` with numbers formatted in the C locale, whatever locale the
+// program set: a settings file written as "2,5" would not read back.
+template <class Write>
+void inCLocale(Write write)
+{
+    const locale_t c = ostrel::keyed::cLocale();
+    const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
+    write();
+    if (previous)
+        uselocale(previous);
+}
+
+} // namespace
+
+void ZR_Proc_INIDESetting(ZR_INIDE *table, int index, void *variable, const char *key, int type)
+{
+    ZR_INIDE &entry = table[index];
+    entry.variable = variable;
+    ostrel::copyIntoField(entry.key, key);
+    entry.type = type;
+}
+
+void ZR_Proc_in_Open_INI(FILE *stream, ZR_INIDE *table, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        ZR_INIDE &entry = table[i];
+        if (!entry.variable)
+            continue;
+        switch (entry.type) {
+        case 3: {
+            int *variable = static_cast<int *>(entry.variable);
+            int value;
+            if (truncatedToInt(ZR_GetStringItem_double(stream, entry.key, *variable), value))
+                *variable = value;
+            break;
+        }
+        case 6: {
+            double *variable = static_cast<double *>(entry.variable);
+            *variable = ZR_GetStringItem_double(stream, entry.key, *variable);
+            break;
+        }
+        case 7:
+            ZR_GetStringItem(stream, entry.key, static_cast<char *>(entry.variable));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ZR_Proc_in_Save_INI(FILE *stream, ZR_INIDE *table, int count)
+{
+    inCLocale([&] {
+        for (int i = 0; i < count; ++i) {
+            const ZR_INIDE &entry = table[i];
+            if (!entry.variable)
+                continue;
+            switch (entry.type) {
+            case 3:
+                std::fprintf(stream, "%s%d\n", entry.key, *static_cast<const int *>(entry.variable));
+                break;
+            case 6:
+                std::fprintf(stream, "%s%g\n", entry.key, *static_cast<const double *>(entry.variable));
+                break;
+            case 7:
+                std::fprintf(stream, "%s%s\n", entry.key, static_cast<const char *>(entry.variable));
+                break;
+            default:
+                break;
+            }
+        }
+    });
+}
+
+void ZR_Proc_DataDESetting(ZR_DATADE *table, int index, void *variable, int type)
+{
+    static constexpr int kElementSize[] = {0, 1, 2, 4, 4, 4, 8, 0, 4};
+    ZR_DATADE &entry = table[index];
+    entry.variable = variable;
+    entry.type = type;
+    if (type >= 1 && type <= 8 && type != 7)
+        entry.elementSize = kElementSize[type];
 }

@@ -418,6 +418,105 @@ OSTREL_API int ZR_Get_FileBlock(FILE *stream, int index, int size, void *buffer,
  * starting before 0 or beyond 2^31 - 1 is a failed move. */
 OSTREL_API int ZR_Put_FileBlock(FILE *stream, int index, int size, const void *data, int length);
 
+/* ==== Keyed text lookup ============================================== */
+/*
+ * Keyed text settings: a text file of lines, each a key immediately
+ * followed by its value; the key carries its own separator ("Gain=" or
+ * "Gain "), and nothing is trimmed, unquoted or skipped as a comment. A
+ * line matches when it begins with the key, byte for byte; the first
+ * match wins. Lines are read in pieces of at most 255 bytes, and each
+ * piece is tested as a line of its own, so a value is at most 255 -
+ * strlen(key) bytes and a longer key never matches. A value is the rest
+ * of the piece up to its line feed (a carriage return before it stays)
+ * or a zero byte read from the file. A section marker, any text, makes
+ * the search start just after its first occurrence anywhere in the file
+ * and run on to the end of the file, past later sections; an empty
+ * marker, or one that is not there, means the whole file. Markers and
+ * keys may be of any length.
+ *
+ * Streams are opened for reading and closed by the caller; each function
+ * says where it leaves the stream's position. Number lookups return the
+ * caller's default when the key is missing or its value is empty, and
+ * otherwise convert the value as atoi (beyond the int range: INT_MIN or
+ * INT_MAX) or atof (hexadecimal, inf and nan included) do in the C
+ * locale; a value without digits gives 0. None keeps anything between
+ * calls.
+ */
+
+/* Writes to `dest` (256 bytes) the value of the first line, from just
+ * after `section` (empty or NULL for none) to the end of the file, that
+ * begins with `key`. An empty key takes the first piece read, after a
+ * section the rest of the marker's line. No match leaves `dest`
+ * untouched. The position is restored. Returns `dest`. */
+OSTREL_API char *ZR_GetSectionItem(FILE *stream, const char *section, const char *key, char *dest);
+
+/* The value that ZR_GetSectionItem finds, as an int; `fallback` when the
+ * key is missing or its value empty. The position is restored. */
+OSTREL_API int ZR_GetSectionItem_long(FILE *stream, const char *section, const char *key, int fallback);
+
+/* The value that ZR_GetSectionItem finds, as a double; `fallback` when the
+ * key is missing or its value empty. The position is restored. */
+OSTREL_API double ZR_GetSectionItem_double(FILE *stream, const char *section, const char *key,
+                                           double fallback);
+
+/* ZR_GetSectionItem over the whole file (no section). */
+OSTREL_API char *ZR_GetStringItem(FILE *stream, const char *key, char *dest);
+
+/* ZR_GetSectionItem_long over the whole file (no section). */
+OSTREL_API int ZR_GetStringItem_long(FILE *stream, const char *key, int fallback);
+
+/* ZR_GetSectionItem_double over the whole file (no section). */
+OSTREL_API double ZR_GetStringItem_double(FILE *stream, const char *key, double fallback);
+
+/* As ZR_GetStringItem, but `dest` (256 bytes) is emptied first, so a
+ * missing key leaves it empty. The position is restored. Returns `dest`. */
+OSTREL_API char *GetStringItem(FILE *stream, const char *key, char *dest);
+
+/* Empties `dest` (256 bytes) and writes the value of the first line that
+ * begins with `key`, reading from the start of the file (mode 0) or from
+ * the current position (other modes). A match leaves the stream at the
+ * next piece, so non-zero modes walk the key's lines one per call; no
+ * match leaves `dest` empty and restores the position. Returns `dest`. */
+OSTREL_API char *GetStringItem_mode(FILE *stream, const char *key, char *dest, int mode);
+
+/* Reads from the start of the file (`fromCurrent` 0) or the current
+ * position (any other value) to the first occurrence of `marker`, which
+ * may span lines. Returns 1 and leaves the stream just after it; returns
+ * 0 and restores the position when there is none. An empty or NULL
+ * marker is never found. */
+OSTREL_API int Move_File_Pointer_next_string(FILE *stream, const char *marker, int fromCurrent);
+
+/* From the current position, finds `startMarker` and then `endMarker`;
+ * writes to `dest` (`size` bytes) both markers and all between them, cut
+ * to size - 1 bytes, and returns 1 with the stream just after the end
+ * marker. A missing (or empty) marker gives 0, `dest` empty, the stream
+ * just after the start marker or where it was. Size 0 or below: no write. */
+OSTREL_API int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, const char *endMarker,
+                                         char *dest, int size);
+
+/* Copies one line of `source` to `dest`: bytes up to and including the
+ * first line feed, at most n - 1 of them (n of -1: no limit, `dest` then
+ * needs the line's length + 1), and a terminator. n of 1 gives an empty
+ * text; n of 0 or below -1 writes nothing. Returns `dest`. */
+OSTREL_API char *ZR_sgets(char *dest, int n, const char *source);
+
+/* Writes to `dest` the text after the first occurrence of `key` anywhere
+ * in `text` (not only at a line start) up to the next line feed or the
+ * end, without the line feed. `dest` needs the length of that rest of the
+ * line + 1 bytes. A missing or empty key leaves `dest` untouched. Returns
+ * `dest`. */
+OSTREL_API char *ZR_GetStringItem_from_String(const char *text, const char *key, char *dest);
+
+/* The value that ZR_GetStringItem_from_String finds, as an int; only its
+ * first 255 bytes are converted. `fallback` when the key is missing or
+ * its value empty. */
+OSTREL_API int ZR_GetStringItem_long_from_String(const char *text, const char *key, int fallback);
+
+/* The value that ZR_GetStringItem_from_String finds, as a double; only
+ * its first 255 bytes are converted. `fallback` when the key is missing
+ * or its value empty. */
+OSTREL_API double ZR_GetStringItem_double_from_String(const char *text, const char *key, double fallback);
+
 /* ==== Settings tables ================================================ */
 /*
  * A program describes its settings once, as a table of variable addresses,
@@ -463,13 +562,15 @@ OSTREL_API void ZR_Proc_INIDESetting(ZR_INIDE *table, int index, void *variable,
  * key up from the start of the file (ZR_GetStringItem_double and
  * ZR_GetStringItem): an int takes the value truncated toward zero, a
  * double the value, a text at most 255 - strlen(key) bytes (its buffer
- * needs that room plus one). A missing key or empty value leaves the
- * variable as it was. The stream's position is left as it was. */
+ * needs that room plus one). A missing key or empty value, or a number
+ * that no int holds, leaves the variable as it was; so does an entry
+ * without a variable. The stream's position is left as it was. */
 OSTREL_API void ZR_Proc_in_Open_INI(FILE *stream, ZR_INIDE *table, int count);
 
 /* Writes one line per entry at the stream's position, in table order:
- * "key%d", "key%g" (six significant digits) or "key%s", each ended by a
- * line feed; other codes write nothing. */
+ * "key%d", "key%g" (six significant digits, with a decimal point whatever
+ * the program's locale) or "key%s", each ended by a line feed; other
+ * codes, and entries without a variable, write nothing. */
 OSTREL_API void ZR_Proc_in_Save_INI(FILE *stream, ZR_INIDE *table, int count);
 
 /* Fills table[index] with the address and the type code, and for codes
@@ -862,104 +963,5 @@ OSTREL_API void ZR_Conv_MAC_to_PCID(const char *mac, char *pcid);
  * Returns 1; returns 0 with `mac` empty when `pcid` has no "-" or a
  * numeral does not convert. */
 OSTREL_API int ZR_Conv_PCID_to_MAC(const char *pcid, char *mac);
-
-/* ==== Keyed text lookup ============================================== */
-/*
- * Keyed text settings: a text file of lines, each a key immediately
- * followed by its value; the key carries its own separator ("Gain=" or
- * "Gain "), and nothing is trimmed, unquoted or skipped as a comment. A
- * line matches when it begins with the key, byte for byte; the first
- * match wins. Lines are read in pieces of at most 255 bytes, and each
- * piece is tested as a line of its own, so a value is at most 255 -
- * strlen(key) bytes and a longer key never matches. A value is the rest
- * of the piece up to its line feed (a carriage return before it stays)
- * or a zero byte read from the file. A section marker, any text, makes
- * the search start just after its first occurrence anywhere in the file
- * and run on to the end of the file, past later sections; an empty
- * marker, or one that is not there, means the whole file. Markers and
- * keys may be of any length.
- *
- * Streams are opened for reading and closed by the caller; each function
- * says where it leaves the stream's position. Number lookups return the
- * caller's default when the key is missing or its value is empty, and
- * otherwise convert the value as atoi (beyond the int range: INT_MIN or
- * INT_MAX) or atof (hexadecimal, inf and nan included) do in the C
- * locale; a value without digits gives 0. None keeps anything between
- * calls.
- */
-
-/* Writes to `dest` (256 bytes) the value of the first line, from just
- * after `section` (empty or NULL for none) to the end of the file, that
- * begins with `key`. An empty key takes the first piece read, after a
- * section the rest of the marker's line. No match leaves `dest`
- * untouched. The position is restored. Returns `dest`. */
-OSTREL_API char *ZR_GetSectionItem(FILE *stream, const char *section, const char *key, char *dest);
-
-/* The value that ZR_GetSectionItem finds, as an int; `fallback` when the
- * key is missing or its value empty. The position is restored. */
-OSTREL_API int ZR_GetSectionItem_long(FILE *stream, const char *section, const char *key, int fallback);
-
-/* The value that ZR_GetSectionItem finds, as a double; `fallback` when the
- * key is missing or its value empty. The position is restored. */
-OSTREL_API double ZR_GetSectionItem_double(FILE *stream, const char *section, const char *key,
-                                           double fallback);
-
-/* ZR_GetSectionItem over the whole file (no section). */
-OSTREL_API char *ZR_GetStringItem(FILE *stream, const char *key, char *dest);
-
-/* ZR_GetSectionItem_long over the whole file (no section). */
-OSTREL_API int ZR_GetStringItem_long(FILE *stream, const char *key, int fallback);
-
-/* ZR_GetSectionItem_double over the whole file (no section). */
-OSTREL_API double ZR_GetStringItem_double(FILE *stream, const char *key, double fallback);
-
-/* As ZR_GetStringItem, but `dest` (256 bytes) is emptied first, so a
- * missing key leaves it empty. The position is restored. Returns `dest`. */
-OSTREL_API char *GetStringItem(FILE *stream, const char *key, char *dest);
-
-/* Empties `dest` (256 bytes) and writes the value of the first line that
- * begins with `key`, reading from the start of the file (mode 0) or from
- * the current position (other modes). A match leaves the stream at the
- * next piece, so non-zero modes walk the key's lines one per call; no
- * match leaves `dest` empty and restores the position. Returns `dest`. */
-OSTREL_API char *GetStringItem_mode(FILE *stream, const char *key, char *dest, int mode);
-
-/* Reads from the start of the file (`fromCurrent` 0) or the current
- * position (any other value) to the first occurrence of `marker`, which
- * may span lines. Returns 1 and leaves the stream just after it; returns
- * 0 and restores the position when there is none. An empty or NULL
- * marker is never found. */
-OSTREL_API int Move_File_Pointer_next_string(FILE *stream, const char *marker, int fromCurrent);
-
-/* From the current position, finds `startMarker` and then `endMarker`;
- * writes to `dest` (`size` bytes) both markers and all between them, cut
- * to size - 1 bytes, and returns 1 with the stream just after the end
- * marker. A missing (or empty) marker gives 0, `dest` empty, the stream
- * just after the start marker or where it was. Size 0 or below: no write. */
-OSTREL_API int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, const char *endMarker,
-                                         char *dest, int size);
-
-/* Copies one line of `source` to `dest`: bytes up to and including the
- * first line feed, at most n - 1 of them (n of -1: no limit, `dest` then
- * needs the line's length + 1), and a terminator. n of 1 gives an empty
- * text; n of 0 or below -1 writes nothing. Returns `dest`. */
-OSTREL_API char *ZR_sgets(char *dest, int n, const char *source);
-
-/* Writes to `dest` the text after the first occurrence of `key` anywhere
- * in `text` (not only at a line start) up to the next line feed or the
- * end, without the line feed. `dest` needs the length of that rest of the
- * line + 1 bytes. A missing or empty key leaves `dest` untouched. Returns
- * `dest`. */
-OSTREL_API char *ZR_GetStringItem_from_String(const char *text, const char *key, char *dest);
-
-/* The value that ZR_GetStringItem_from_String finds, as an int; only its
- * first 255 bytes are converted. `fallback` when the key is missing or
- * its value empty. */
-OSTREL_API int ZR_GetStringItem_long_from_String(const char *text, const char *key, int fallback);
-
-/* The value that ZR_GetStringItem_from_String finds, as a double; only
- * its first 255 bytes are converted. `fallback` when the key is missing
- * or its value empty. */
-OSTREL_API double ZR_GetStringItem_double_from_String(const char *text, const char *key, double fallback);
 
 #endif

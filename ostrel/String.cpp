@@ -1,9 +1,13 @@
 #include "ostrel/Ostrel.h"
+#include "ostrel/FormatCheck.h"
 #include "ostrel/KeyedText.h"
+#include "ostrel/ReplaceScan.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 namespace {
@@ -530,10 +534,6 @@ char *ZR_Conv_String_to_ASCII_Symbol(const char *source, char *out)
 
 // ---- Substring search and replacement ----
 
-#include "ostrel/ReplaceScan.h"
-
-#include <climits>
-
 namespace {
 
 // Bytes of a string, stepping back by moving the read index.
@@ -643,10 +643,6 @@ int ZR_ReplaceString_in_File(const char *inputPath, const char *opening, const c
 }
 
 // ---- Date and time texts ----------------------------------------------------
-
-#include "ostrel/FormatCheck.h"
-
-#include <ctime>
 
 namespace {
 

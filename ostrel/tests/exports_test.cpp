@@ -36,6 +36,7 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZR_Reduce_Pathname2", "ZR_Get_FileExtension", "ZR_change_extension", "ZR_GetFileSize",
         "ZR_Get_FileLength", "ZR_Get_File_val_cap", "ZR_Get_FileBlock", "ZR_Put_FileBlock",
         // Settings tables
+        "ZR_Proc_INIDESetting", "ZR_Proc_in_Open_INI", "ZR_Proc_in_Save_INI", "ZR_Proc_DataDESetting",
         "ZR_INIDATA2_LIST_Initialize", "ZR_INIDATA2_Add", "ZR_INIDATA2_LIST_Finish", "ZR_INIDATA2_LIST_Open",
         "ZR_INIDATA2_LIST_Save",
         // Sorting and index tables
