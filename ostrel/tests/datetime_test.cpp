@@ -5,6 +5,7 @@
 #include "ostrel/Ostrel.h"
 
 #include "guarded_buffer.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
 using ostrel_test::Dest;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using ostrel_test::Bytes;
 
 // Korea has had no daylight saving since 1988; a fixed zone makes local
 // times the same on every machine.
@@ -227,38 +226,16 @@ TEST(DateTimeString, Form30LongFormatIsRefusedWithoutOverrun)
 
 // ---- Packed file form ------------------------------------------------------
 
-class DateTimeFile : public ::testing::Test {
+class DateTimeFile : public ostrel_test::TempFolder {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "ostrel-datetime-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        path_ = (dir_ / "records.bin").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    Bytes fileBytes() const
-    {
-        Bytes b;
-        FILE *f = std::fopen(path_.c_str(), "rb");
-        if (!f)
-            return b;
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            b.push_back(static_cast<unsigned char>(c));
-        std::fclose(f);
-        return b;
+        ostrel_test::TempFolder::SetUp();
+        path_ = pathOf("records.bin");
     }
 
-    void writeBytes(const Bytes &b) const
-    {
-        FILE *f = std::fopen(path_.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!b.empty()) {
-            ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
-        }
-        std::fclose(f);
-    }
+    Bytes fileBytes() const { return ostrel_test::readFile(path_); }
+    void writeBytes(const Bytes &b) const { ostrel_test::writeFile(path_, b); }
 
     template <typename Record, typename Write>
     int writeRecords(const std::vector<Record> &records, int count, Write write) const
@@ -284,7 +261,6 @@ protected:
         return n;
     }
 
-    fs::path dir_;
     std::string path_;
 };
 

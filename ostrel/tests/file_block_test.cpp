@@ -3,6 +3,7 @@
 // with -fexec-charset=CP949), as the library receives them.
 #include "ostrel/Ostrel.h"
 #include "platform/AnsiFiles.h"
+#include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using ostrel_test::Bytes;
 
 // 80 bytes: four little-endian values to read back, then each byte its
 // own offset.
@@ -35,43 +36,14 @@ Bytes slice(const Bytes &b, size_t from, size_t length)
                  b.begin() + static_cast<std::ptrdiff_t>(from + length));
 }
 
-// A fresh folder for each test; its name is plain ASCII, so it reads the
-// same in code page 949.
-class TempFolder : public ::testing::Test {
+// The shared folder, with this file's names relative to it.
+class TempFolder : public ostrel_test::TempFolder {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "ostrel-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string pathOf(const std::string &ansiName) const { return dir_.string() + "/" + ansiName; }
-
     void writeFile(const std::string &ansiName, const Bytes &content) const
     {
-        FILE *f = AnsiFopen(pathOf(ansiName).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        if (!content.empty()) {
-            ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
-        }
-        std::fclose(f);
+        ostrel_test::writeFile(pathOf(ansiName), content);
     }
-
-    Bytes readFile(const std::string &ansiName) const
-    {
-        FILE *f = AnsiFopen(pathOf(ansiName).c_str(), "rb");
-        Bytes b;
-        if (!f)
-            return b;
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            b.push_back(static_cast<unsigned char>(c));
-        std::fclose(f);
-        return b;
-    }
-
-    fs::path dir_;
+    Bytes readFile(const std::string &ansiName) const { return ostrel_test::readFile(pathOf(ansiName)); }
 };
 
 // ---- Size by name -------------------------------------------------------

@@ -1,30 +1,21 @@
 // The INI table: program variables loaded from and saved to settings files.
 #include "ostrel/Ostrel.h"
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 namespace {
 
 std::string readAll(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
+    return ostrel_test::readFile<std::string>(path);
 }
 
 // The settings of a small program, bound to one table.
@@ -47,18 +38,15 @@ struct Settings {
     ~Settings() { ZR_INIDATA2_LIST_Finish(&list); }
 };
 
-class IniTable : public testing::Test {
+class IniTable : public ostrel_test::TempFolder {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/initableXXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir_ = pattern;
-        file_ = dir_ + "/settings.ini";
+        ostrel_test::TempFolder::SetUp();
+        file_ = pathOf("settings.ini");
     }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 
-    std::string dir_, file_;
+    std::string file_;
 };
 
 TEST_F(IniTable, SavesTheFourItemFileByteForByteAndLoadsItBack)
@@ -83,7 +71,7 @@ TEST_F(IniTable, SavesTheFourItemFileByteForByteAndLoadsItBack)
 
 TEST_F(IniTable, NamesAreFoundWithoutRegardToCaseAndBlanks)
 {
-    writeAll(file_, "[ main ]\nGAIN = 7.25\n");
+    ostrel_test::writeFile(file_, std::string("[ main ]\nGAIN = 7.25\n"));
     Settings s;
     ASSERT_EQ(ZR_INIDATA2_LIST_Open(file_.c_str(), &s.list), 1);
     EXPECT_EQ(s.gain, 7.25);
@@ -109,7 +97,7 @@ TEST_F(IniTable, AMissingFileIsAFailedLoadThatTouchesNothing)
 {
     Settings s;
     s.gain = 9;
-    EXPECT_EQ(ZR_INIDATA2_LIST_Open((dir_ + "/none.ini").c_str(), &s.list), 0);
+    EXPECT_EQ(ZR_INIDATA2_LIST_Open(pathOf("none.ini").c_str(), &s.list), 0);
     EXPECT_EQ(s.gain, 9);
     EXPECT_STREQ(s.name, "a\"b");
 }
@@ -117,14 +105,14 @@ TEST_F(IniTable, AMissingFileIsAFailedLoadThatTouchesNothing)
 TEST_F(IniTable, ASaveThatCannotBeWrittenFails)
 {
     Settings s;
-    EXPECT_EQ(ZR_INIDATA2_LIST_Save((dir_ + "/no/such/folder.ini").c_str(), &s.list), 0);
-    ASSERT_EQ(mkdir((dir_ + "/taken.ini").c_str(), 0700), 0);
-    EXPECT_EQ(ZR_INIDATA2_LIST_Save((dir_ + "/taken.ini").c_str(), &s.list), 0);
+    EXPECT_EQ(ZR_INIDATA2_LIST_Save(pathOf("no/such/folder.ini").c_str(), &s.list), 0);
+    ASSERT_EQ(mkdir(pathOf("taken.ini").c_str(), 0700), 0);
+    EXPECT_EQ(ZR_INIDATA2_LIST_Save(pathOf("taken.ini").c_str(), &s.list), 0);
 }
 
 TEST_F(IniTable, ASaveReplacesTheWholeFileWithTheTableAlone)
 {
-    writeAll(file_, "[Other]\r\nKept = no\r\n\r\n");
+    ostrel_test::writeFile(file_, std::string("[Other]\r\nKept = no\r\n\r\n"));
     Settings s;
     s.list.count = 0;
     ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &s.list), 1);
