@@ -496,8 +496,8 @@ OSTREL_API int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, 
 
 /* Copies one line of `source` to `dest`: bytes up to and including the
  * first line feed, at most n - 1 of them (n of -1: no limit, `dest` then
- * needs the line's length + 1), and a terminator. n of 1 gives an empty
- * text; n of 0 or below -1 writes nothing. Returns `dest`. */
+ * needs the line's length + 1), and a terminator. n of 1, 0 or below -1
+ * gives an empty text, so `dest` always needs one byte. Returns `dest`. */
 OSTREL_API char *ZR_sgets(char *dest, int n, const char *source);
 
 /* Writes to `dest` the text after the first occurrence of `key` anywhere

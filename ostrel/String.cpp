@@ -714,11 +714,9 @@ char *ZR_GenString_by_CurrDateTime(char *text, const char *format, int mode)
 
 char *ZR_sgets(char *dest, int n, const char *source)
 {
-    // A size of 0 or below (other than -1, no limit) is no room at all,
-    // not even for a terminator.
-    if (n == 0 || n < -1)
-        return dest;
-    const size_t limit = n == -1 ? std::strlen(source) : static_cast<size_t>(n) - 1;
+    // Any n but -1 (no limit) allows n - 1 bytes; none at all for n of 1
+    // and below, which still gives an empty text, as callers expect.
+    const size_t limit = n == -1 ? std::strlen(source) : n > 1 ? static_cast<size_t>(n) - 1 : 0;
     size_t copied = 0;
     while (copied < limit && source[copied] != '\0') {
         dest[copied] = source[copied];
