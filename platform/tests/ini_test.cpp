@@ -300,10 +300,7 @@ TEST_P(Conversions, OnLookup)
     Ini_GetDouble(ini.get(), "s", "v", &d);
     Ini_GetBoolean(ini.get(), "s", "v", &b);
     EXPECT_EQ(i, c.intResult);
-    if (std::isnan(c.doubleResult))
-        EXPECT_TRUE(std::isnan(d));
-    else
-        EXPECT_EQ(d, c.doubleResult);
+    EXPECT_EQ(d, c.doubleResult);
     EXPECT_EQ(b, c.boolResult);
 }
 
@@ -447,8 +444,9 @@ TEST_F(IniFiles, BinaryInputReadsWithoutHarm)
         const std::string once = written(ini.get());
         // What was written reads back the same, unless " = " pushed a line
         // beyond the 255 bytes that a reader takes of it.
-        if (longestLine(once) <= 255)
+        if (longestLine(once) <= 255) {
             EXPECT_EQ(written(parsed(once).get()), once);
+        }
     }
 }
 
