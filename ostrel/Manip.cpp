@@ -204,8 +204,31 @@ void ZR_Swap_String(char *first, char *second, int count)
     second[n] = '\0';
 }
 
-// ---- Interpolation, rounding and unit scaling -------------------------------
+// ---- Numbers to ints ---------------------------------------------------------
 
+namespace {
+
+// True when `value` truncated toward zero is an int; converting any other
+// double (NaN included) to int is undefined.
+bool truncatesToInt(double value)
+{
+    return value > -2147483649.0 && value < 2147483648.0;
+}
+
+// Whole part toward zero, saturating at the ends of the int range; NaN
+// gives 0.
+int wholeTowardZero(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (!truncatesToInt(value))
+        return value > 0 ? INT_MAX : INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+// ---- Interpolation, rounding and unit scaling -------------------------------
 
 namespace {
 
@@ -312,15 +335,9 @@ double ZR_LinearInterp_NotSortedArrayY(const double *xs, const double *ys, int n
 
 int ZR_ceil(double x)
 {
-    if (std::isnan(x))
-        return 0;
-    // Ceilings beyond the int range stick at its ends.
-    if (x > static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (x <= static_cast<double>(INT_MIN) - 1.0)
-        return INT_MIN;
-    const int b = static_cast<int>(x);
-    return x - b > 0 ? b + 1 : b;
+    // Ceilings beyond the int range stick at its ends; NaN gives 0.
+    const int b = wholeTowardZero(x);
+    return x - b > 0 && b < INT_MAX ? b + 1 : b;
 }
 
 double ZR_Adj_val_unit(double x, const char *unit, char *dest, int bracket)
@@ -375,25 +392,6 @@ void ZR_Swap_double(double *first, double *second)
 }
 
 // ---- Clock values ---------------------------------------------------------
-
-
-namespace {
-
-// Whole part toward zero, saturating at the ends of the int range, so no
-// Htime, however large or undefined, makes the conversion itself
-// undefined.
-int wholeTowardZero(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0)
-        return INT_MAX;
-    if (value <= -2147483649.0)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-} // namespace
 
 double ZR_Calc_Htime(int hour, int minute, int second)
 {
@@ -516,16 +514,6 @@ int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, const char 
 
 namespace {
 
-// The int a stored number truncates to; false for one no int holds, which
-// then leaves the variable as it was rather than making up a value.
-bool truncatedToInt(double value, int &result)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return false;
-    result = static_cast<int>(value);
-    return true;
-}
-
 // Runs `write` with numbers formatted in the C locale, whatever locale the
 // program set: a settings file written as "2,5" would not read back.
 template <class Write>
@@ -557,9 +545,11 @@ void ZR_Proc_in_Open_INI(FILE *stream, ZR_INIDE *table, int count)
         switch (entry.type) {
         case 3: {
             int *variable = static_cast<int *>(entry.variable);
-            int value;
-            if (truncatedToInt(ZR_GetStringItem_double(stream, entry.key, *variable), value))
-                *variable = value;
+            // A number no int holds leaves the variable as it was rather
+            // than making up a value.
+            const double value = ZR_GetStringItem_double(stream, entry.key, *variable);
+            if (truncatesToInt(value))
+                *variable = static_cast<int>(value);
             break;
         }
         case 6: {

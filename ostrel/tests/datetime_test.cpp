@@ -41,9 +41,11 @@ constexpr time_t kThursdayMorning = 1709769901;
 // 2024-07-01 12:30:00 in Berlin, summer time, a Monday.
 constexpr time_t kBerlinSummerNoon = 1719829800;
 
-ZR_DATETIME record(int year, int month, int day, int hour, int minute, int second)
+// Both records start with the same six fields.
+template <typename Record>
+Record withDateAndTime(int year, int month, int day, int hour, int minute, int second)
 {
-    ZR_DATETIME r;
+    Record r{};
     r.year = static_cast<uint16_t>(year);
     r.month = static_cast<int8_t>(month);
     r.day = static_cast<int8_t>(day);
@@ -53,33 +55,36 @@ ZR_DATETIME record(int year, int month, int day, int hour, int minute, int secon
     return r;
 }
 
+ZR_DATETIME record(int year, int month, int day, int hour, int minute, int second)
+{
+    return withDateAndTime<ZR_DATETIME>(year, month, day, hour, minute, second);
+}
+
 ZR_DATETIME2 record2(int year, int month, int day, int hour, int minute, int second, int weekday, int yearday,
                      int daylight)
 {
-    ZR_DATETIME2 r;
-    r.year = static_cast<uint16_t>(year);
-    r.month = static_cast<int8_t>(month);
-    r.day = static_cast<int8_t>(day);
-    r.hour = static_cast<int8_t>(hour);
-    r.minute = static_cast<int8_t>(minute);
-    r.second = static_cast<int8_t>(second);
+    auto r = withDateAndTime<ZR_DATETIME2>(year, month, day, hour, minute, second);
     r.weekday = static_cast<int8_t>(weekday);
     r.yearday = static_cast<int16_t>(yearday);
     r.daylight = static_cast<int8_t>(daylight);
     return r;
 }
 
-bool same(const ZR_DATETIME &a, const ZR_DATETIME &b)
+template <typename Record>
+bool sameDateAndTime(const Record &a, const Record &b)
 {
     return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
            a.minute == b.minute && a.second == b.second;
 }
 
+bool same(const ZR_DATETIME &a, const ZR_DATETIME &b)
+{
+    return sameDateAndTime(a, b);
+}
+
 bool same(const ZR_DATETIME2 &a, const ZR_DATETIME2 &b)
 {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour &&
-           a.minute == b.minute && a.second == b.second && a.weekday == b.weekday && a.yearday == b.yearday &&
-           a.daylight == b.daylight;
+    return sameDateAndTime(a, b) && a.weekday == b.weekday && a.yearday == b.yearday && a.daylight == b.daylight;
 }
 
 // ---- Filling from a calendar time ------------------------------------------
