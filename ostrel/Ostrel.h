@@ -12,6 +12,7 @@
 #include <stdio.h>
 
 #include "ostrel/OstrelExport.h"
+#include "platform/Platform.h" /* PlatformPoint, for table cells */
 
 /* ==== Trimming, whitespace and line endings ========================== */
 /*
@@ -963,5 +964,223 @@ OSTREL_API void ZR_Conv_MAC_to_PCID(const char *mac, char *pcid);
  * Returns 1; returns 0 with `mac` empty when `pcid` has no "-" or a
  * numeral does not convert. */
 OSTREL_API int ZR_Conv_PCID_to_MAC(const char *pcid, char *mac);
+
+/* ==== Radio groups ==================================================== */
+/*
+ * A set of on/off controls on one panel that behaves as one radio group:
+ * the marked member shows 1, every other member 0. The record belongs to
+ * the caller; Initialize once, Add each member, Finish at the end. The
+ * popups named below are modal and titled "정보"; the functions go on when
+ * the user has closed them.
+ */
+typedef struct {
+    int capacity;   /* the most members; 0 after Finish */
+    int count;      /* members now held */
+    int panel;      /* the panel that holds the members */
+    int *controls;  /* member control ids in the order added; owned */
+    int marked;     /* position of the marked member, from 0 */
+} ZRRadioGroup;
+
+/* Sets the record up for `capacity` members on `panel`; marked is 0 and
+ * nothing on the panel changes. When memory is short: popup "Eorror" and
+ * the process ends (exit code 0). */
+OSTREL_API void ZRRadioGroup_Initialize(ZRRadioGroup *group, int capacity, int panel);
+/* Releases the members and sets capacity and count to 0; panel and marked
+ * stay. A second call does nothing. */
+OSTREL_API void ZRRadioGroup_Finish(ZRRadioGroup *group);
+/* Sets each member's value to 1 when its position is marked, else 0. */
+OSTREL_API void ZRRadioGroup_Refresh(ZRRadioGroup *group);
+/* Appends the control. A full group, or a control already a member, shows
+ * a popup and adds nothing. The panel is not refreshed. */
+OSTREL_API void ZRRadioGroup_Add(ZRRadioGroup *group, int control);
+/* Removes the first member equal to the control, moving later ones down;
+ * marked stays as it was and the panel is not refreshed. */
+OSTREL_API void ZRRadioGroup_Delete(ZRRadioGroup *group, int control);
+/* Stores marked in `*marked`; the panel is not consulted. */
+OSTREL_API void ZRRadioGroup_GetMarkedOption(ZRRadioGroup *group, int *marked);
+/* Marks the member at `position` and refreshes; a position outside the
+ * members shows a popup and changes nothing. Returns marked. */
+OSTREL_API int ZRRadioGroup_SetMarkedOption_index(ZRRadioGroup *group, int position);
+/* Marks the first member equal to the control and refreshes; a control
+ * that is no member changes nothing, silently. Returns marked. */
+OSTREL_API int ZRRadioGroup_SetMarkedOption_control(ZRRadioGroup *group, int control);
+/* Reads the attribute of the first member into `value`; an empty group
+ * shows a popup and leaves `value` alone. Returns the int at `value`. */
+OSTREL_API int ZRRadioGroup_GetAttribute(ZRRadioGroup *group, int attribute, void *value);
+/* Sets the attribute on every member; a text passes as its address.
+ * Returns `value`. */
+OSTREL_API intptr_t ZRRadioGroup_SetAttribute(ZRRadioGroup *group, int attribute, intptr_t value);
+/* Writes the marked member's label (at most 99 bytes, 100 with the
+ * terminator) to `label`; an empty text when marked is no member. */
+OSTREL_API void ZRRadio_GetSelectedLabel(ZRRadioGroup *group, char *label);
+
+/* ==== Control values ================================================== */
+
+/* A control id array of fixed capacity; ids may repeat. */
+typedef struct {
+    int capacity;   /* 0 when not allocated */
+    int count;
+    int *items;     /* owned, zero-filled */
+} ZRControlArray;
+
+/* Shows "text\nvalue" (the value as %g) or "text\nsecond" in a message
+ * popup under `title`; the message is cut after 99 bytes, before a
+ * character that would not fit whole. */
+OSTREL_API void JPX_ValuePopup(const char *title, const char *text, float value);
+OSTREL_API void JPX_StrValuePopup(const char *title, const char *text, const char *second);
+
+/* Sets the control's text to the value written with `format` ("%lg" when
+ * empty), at most 259 bytes. The format must take exactly one double (one
+ * long for the _long variant); a refused format, or a result over 259
+ * bytes, leaves the control unchanged. */
+OSTREL_API void ZR_SetStringVal(int panel, int control, double value, const char *format);
+OSTREL_API void ZR_SetStringVal_long(int panel, int control, int32_t value, const char *format);
+/* Reads the control's text and converts its leading number as atof does
+ * (0.0 when there is none, or when the control cannot be read). Stores it
+ * through `out` when given; returns it. */
+OSTREL_API double ZR_GetStringVal(int panel, int control, double *out);
+/* Reads the control's text and scans it with `format` ("%ld" when empty)
+ * into `*out`: a text that does not scan, or a refused format, leaves
+ * `*out` alone; a control that cannot be read stores 0. Returns `*out`. */
+OSTREL_API int32_t ZR_GetStringVal_long(int panel, int control, int32_t *out, const char *format);
+/* Sets the control's text to the value scaled with a unit prefix
+ * (ZR_Adj_val_unit) and written as "%lg %s"; the second form with
+ * `digits` > 2 writes that many significant digits at most. */
+OSTREL_API void ZR_SetStringVal_AdjValUnit(int panel, int control, double value, const char *unit,
+                                           int bracket);
+OSTREL_API void ZR_SetStringVal_AdjValUnit2(int panel, int control, double value, const char *unit,
+                                            int digits, int bracket);
+
+/* Replaces the text box's text with the file's (appends it, for the second
+ * form), read in pieces of at most 511 bytes. Returns 1, or 0 when the
+ * file cannot be opened (the text box is then unchanged). */
+OSTREL_API int ZR_Write_TextFile_to_TextBox(int panel, int textBox, const char *path);
+OSTREL_API int ZR_Append_TextFile_to_TextBox(int panel, int textBox, const char *path);
+/* Writes the text box's lines to the file, separated by line feeds, with
+ * no line end after the last. Returns the number of lines, or 0 when the
+ * file cannot be written. */
+OSTREL_API int ZR_Write_TextBox_to_TextFile(int panel, int textBox, const char *path);
+
+/* Switches the timer control on (ticks are delivered) or off. */
+OSTREL_API void ZR_StartTimer(int panel, int timer);
+OSTREL_API void ZR_StopTimer(int panel, int timer);
+
+/* step 0 centres the progress panel on the parent and shows it, 1 sets the
+ * progress control's value, 2 hides the panel; any other step does
+ * nothing. Pending drawing is done in every case. */
+OSTREL_API void ZR_SetProgressBar(int parent, int progressPanel, int progressControl, double value,
+                                  int step);
+
+/* Gives the array `capacity` zero-filled ids; count is 0. When memory is
+ * short: popup "Memory Allocation Error" and the process ends (exit 0). */
+OSTREL_API void ZR_Initialize_ControlArray(ZRControlArray *array, int capacity);
+/* Releases the ids; does nothing for an array that has none. */
+OSTREL_API void ZR_Free_ControlArray(ZRControlArray *array);
+/* Appends the id while there is room; a full array is left alone. */
+OSTREL_API void ZR_Add_ControlArray(ZRControlArray *array, int control);
+/* The position of the first equal id among the held ones, or -1. */
+OSTREL_API int ZR_FindIndex_ControlArray(ZRControlArray *array, int control);
+
+/* Exchanges the double values of two cells of a table control. */
+OSTREL_API void ZR_Swap_double_TableCell(int panel, int table, PlatformPoint a, PlatformPoint b);
+
+/* Selects the first list item whose label equals `label` (case counts),
+ * or item 0 when none does. Returns the index selected. */
+OSTREL_API int ZR_SetIndexFromLabel(int panel, int list, const char *label);
+/* Stores 0 in `*index`, then the index of the first item whose label
+ * equals `label`; returns that index, or -1 when none does. The selection
+ * does not change. */
+OSTREL_API int ZR_GetIndexFromLabel(int panel, int list, const char *label, int *index);
+/* Hides the copy, paste and clear items of the table's context menu. */
+OSTREL_API void ZR_HideBuiltInCtrlMenuItem_Table(int panel, int table);
+
+/* ==== Panels, monitors and the application ============================ */
+
+typedef struct {
+    int id;       /* the system's monitor number */
+    int handle;   /* the system's handle of the monitor */
+    int height;
+    int width;
+    int top;
+    int left;
+} ZRMonitorInfo;
+
+typedef struct {
+    int capacity;             /* the most monitors described */
+    int count;                /* monitors described */
+    int index;                /* where the last walk stopped; = count */
+    ZRMonitorInfo *monitors;  /* capacity + 1 entries, owned */
+    int top;                  /* the rectangle all monitors span, */
+    int left;                 /* always holding (0, 0) */
+    int bottom;
+    int right;
+} ZRMonitor;
+
+/* Sets the table up for `capacity` monitors. When memory is short: popup
+ * "Eorror" and the process ends (exit code 0). */
+OSTREL_API void ZRMonitor_Initialize(ZRMonitor *table, int capacity);
+/* Releases the entries; a second call does nothing. */
+OSTREL_API void ZRMonitor_Finish(ZRMonitor *table);
+/* Describes the first `capacity` monitors and the rectangle they span; the
+ * entry after the last one described holds the next monitor's id (0 when
+ * there is none). */
+OSTREL_API void ZRMonitor_GetAllMonitorInfo(ZRMonitor *table);
+
+/* Centres the panel on the parent, kept on the virtual screen; parent 0
+ * centres it on the screen. Returns 0. */
+OSTREL_API int ZR_MovePanelCenter(int parent, int panel);
+/* Places the panel at the parent's left + leftOffset and top + topOffset;
+ * a negative offset centres it on the parent in that direction. */
+OSTREL_API void ZR_SetSubPanelPos(int parent, int panel, int leftOffset, int topOffset);
+/* Prefixes the panel's title with the vendor label and " - ". */
+OSTREL_API void CalibrationMainPanel(int panel);
+/* Shows (show not 0) or hides the panel; the _delay form shows it, waits
+ * `seconds` and hides it. */
+OSTREL_API void ZR_ViewLogo(int panel, int show);
+OSTREL_API void ZR_ViewLogo_delay(int panel, double seconds);
+/* With show not 0 sets the control's value (a text passes as its
+ * address) and shows the panel; with 0 hides it. The _delay form sets,
+ * shows, waits `seconds` and hides. */
+OSTREL_API void ZR_ViewMessage(int panel, int control, int show, intptr_t value);
+OSTREL_API void ZR_ViewMessage_delay(int panel, int control, intptr_t value, double seconds);
+/* Returns when no other instance of the program runs. Otherwise the other
+ * instance is raised, popup "ChkAppInstance" / "Prevent duplicate
+ * instance" is shown and the process ends with exit code 0; when the check
+ * cannot be made, popup "ChkAppInstance" and exit code -1. */
+OSTREL_API void ZR_Check_DualAppInstance(void);
+/* With enable 1 registers `program` (a file in the running program's
+ * folder) with `arguments` to start at login under the entry `name`; any
+ * other value removes that entry. A name with a separator or "..", or
+ * texts beyond their limits (name 99, path and command 259 bytes), change
+ * nothing. */
+OSTREL_API void ZR_SetReg_AutoRun(const char *name, const char *program, const char *arguments, int enable);
+/* Frees the block when not null; the caller's pointer is left as it is. */
+OSTREL_API void ZR_Free_and_NULL(void *block);
+/* For each of the first `count` entries, frees the block its variable
+ * points to (null is skipped) and sets that variable to null. */
+OSTREL_API void ZR_IFC_Free_and_NULL(ZR_DATADE *table, int count);
+
+/* ==== Graphs ========================================================== */
+
+/* Plots the last `window` of `count` points (all of them when window is 0
+ * or at least count) with the given look. Returns the plot's handle (< 0
+ * on a plotting error); with nothing to plot (no points, or a negative
+ * window) deletes every plot of the graph and returns 0. */
+OSTREL_API int ZR_PlotXY_Window_double(int panel, int graph, const double *x, const double *y, int count,
+                                       int window, int plotStyle, int pointStyle, int lineStyle,
+                                       int pointFrequency, int color);
+OSTREL_API int ZR_PlotXY_Window_float(int panel, int graph, const float *x, const float *y, int count,
+                                      int window, int plotStyle, int pointStyle, int lineStyle,
+                                      int pointFrequency, int color);
+/* The red, green and blue parts of a 0xRRGGBB colour, 0 to 255 each. */
+OSTREL_API int ZR_GetR(int color);
+OSTREL_API int ZR_GetG(int color);
+OSTREL_API int ZR_GetB(int color);
+/* Read or set the graph's plot-area and grid colours. Return 1. */
+OSTREL_API int ZR_GetGraphColor_PlotGrid(int panel, int graph, int *plotArea, int *grid);
+OSTREL_API int ZR_SetGraphColor_PlotGrid(int panel, int graph, int plotArea, int grid);
+/* Fixes the left Y axis to lower..upper, or lower..lower + 1 when upper is
+ * not above lower (or either is not a number). */
+OSTREL_API void ZR_Refresh_Graph_LeftYBound(int panel, int graph, double lower, double upper);
 
 #endif

@@ -391,6 +391,29 @@ int SetAxisScalingMode(int panel, int control, int axis, int mode, double min, d
     });
 }
 
+int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min, double *max)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g)
+            return PLATFORM_ERR_ATTRIBUTE;
+        if (axis != VAL_XAXIS && axis != VAL_LEFT_YAXIS)
+            return PLATFORM_ERR_ARGUMENT;
+        const auto which = axis == VAL_XAXIS ? GraphWidget::XAxis : GraphWidget::LeftYAxis;
+        const bool automatic = g->isAutoscale(which);
+        if (mode)
+            *mode = automatic ? VAL_AUTOSCALE : VAL_MANUAL;
+        if (!automatic) {
+            const auto [lo, hi] = g->manualRange(which);
+            if (min)
+                *min = lo;
+            if (max)
+                *max = hi;
+        }
+        return PLATFORM_OK;
+    });
+}
+
 int EnableDragAndDrop(int panel)
 {
     Panel *p = findPanel(panel);

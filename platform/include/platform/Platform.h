@@ -33,6 +33,7 @@ enum {
     EVENT_COMMIT = 1,       /* button pressed, Enter in a text, ring picked */
     EVENT_VAL_CHANGED = 2,  /* the user changed a control's value */
     EVENT_CLOSE = 11,       /* the window's close button; the panel stays */
+    EVENT_TIMER_TICK = 20,  /* a timer control's interval has passed */
     EVENT_FILESDROPPED = 1005 /* eventData1: char ** ending with NULL;
                                  eventData2: const PlatformPoint * (drop point) */
 };
@@ -41,6 +42,12 @@ typedef struct PlatformPoint {
     int x;
     int y;
 } PlatformPoint;
+
+static inline PlatformPoint MakePoint(int x, int y)
+{
+    PlatformPoint p = {x, y};
+    return p;
+}
 
 /* Status codes. */
 enum {
@@ -85,11 +92,13 @@ enum {
     ATTR_WIDTH = 533,
     ATTR_HEIGHT = 540,
     ATTR_TITLE = 573,           /* text, at most 255 characters */
-    ATTR_CTRL_VAL = 630,
+    ATTR_CTRL_VAL = 630,        /* on a text box, setting it appends */
     ATTR_LABEL_TEXT = 641,
     ATTR_MAX_ENTRY_LENGTH = 650, /* string control: most bytes it accepts */
-    ATTR_PLOT_BGCOLOR = 1080,
-    ATTR_GRID_COLOR = 1081
+    ATTR_GRID_COLOR = 1080,
+    ATTR_PLOT_BGCOLOR = 1081,   /* the plot area's colour */
+    ATTR_TIMER_ENABLED = 1271,  /* timer control: 1 ticks, 0 is still */
+    ATTR_TIMER_INTERVAL_MS = 1272 /* timer control: milliseconds between ticks */
 };
 
 /* Texts pass as their address in `value`; numbers as themselves. */
@@ -116,11 +125,19 @@ PLATFORM_API void Delay(double seconds);
 /* ---- Controls --------------------------------------------------------- */
 
 /* Sets a control's value; the one further argument is typed by the
- * control: const char * for a string control, int for a ring of ints. */
+ * control's kind:
+ *   string, message   const char *
+ *   text box          const char *, appended to the text
+ *   ring              int (the value of the item to select)
+ *   toggle            int (0 off, anything else on)
+ *   numeric, slide    double (a slide shows progress from its min to max)
+ */
 PLATFORM_API int SetCtrlVal(int panel, int control, ...);
-/* Writes the value where `value` points: a string control copies its text
- * (at most its maximum length plus the terminator), a ring its current
- * item's int value. */
+/* Writes the value where `value` points, typed as for SetCtrlVal: a string
+ * control copies its text (at most its maximum length plus the
+ * terminator), a message at most 256 bytes; a ring gives its current
+ * item's int, a toggle 0 or 1, numeric and slide a double. A text box is
+ * read by lines (GetTextBoxLine). */
 PLATFORM_API int GetCtrlVal(int panel, int control, void *value);
 PLATFORM_API int SetCtrlAttribute(int panel, int control, int attribute, intptr_t value);
 PLATFORM_API int GetCtrlAttribute(int panel, int control, int attribute, void *value);
@@ -135,6 +152,34 @@ PLATFORM_API int GetCtrlIndex(int panel, int control, int *index);
 PLATFORM_API int GetNumListItems(int panel, int control, int *count);
 /* Copies the label into `label`, which holds 256 bytes. */
 PLATFORM_API int GetLabelFromIndex(int panel, int control, int index, char *label);
+
+/* Text boxes: a text of lines separated by line feeds. A line feed at the
+ * very end starts no further line, so "a\nb\n" and "a\nb" both have two
+ * lines and an empty text box none. SetCtrlVal (a const char *) and
+ * ATTR_CTRL_VAL append the text as given. */
+/* Deletes `count` lines from `firstLine`; count -1 deletes to the end. */
+PLATFORM_API int DeleteTextBoxLines(int panel, int control, int firstLine, int count);
+PLATFORM_API int GetNumTextBoxLines(int panel, int control, int *count);
+/* The line's length in bytes, without a line end. */
+PLATFORM_API int GetTextBoxLineLength(int panel, int control, int line, int *length);
+/* Copies the line (without its line end) into `text`, which must hold
+ * GetTextBoxLineLength + 1 bytes. */
+PLATFORM_API int GetTextBoxLine(int panel, int control, int line, char *text);
+
+/* Tables of double cells. A cell is (column, row), both from 1. */
+PLATFORM_API int GetTableCellVal(int panel, int control, PlatformPoint cell, void *value);
+/* The one further argument is a double. */
+PLATFORM_API int SetTableCellVal(int panel, int control, PlatformPoint cell, ...);
+/* ATTR_CTRL_VAL with a double sets the cell's value. */
+PLATFORM_API int SetTableCellAttribute(int panel, int control, PlatformPoint cell,
+                                       int attribute, ...);
+/* Built-in items of a table's context menu. */
+enum {
+    VAL_MENU_ITEM_COPY = -2,
+    VAL_MENU_ITEM_PASTE = -3,
+    VAL_MENU_ITEM_CLEAR = -4
+};
+PLATFORM_API int HideBuiltInCtrlMenuItem(int panel, int control, int menuItem);
 
 /* ---- Graphs ----------------------------------------------------------- */
 
@@ -154,6 +199,10 @@ PLATFORM_API int PlotXY(int panel, int control, const void *x, const void *y, in
 PLATFORM_API int DeleteGraphPlot(int panel, int control, int plot, int refresh);
 PLATFORM_API int SetAxisScalingMode(int panel, int control, int axis, int mode,
                                     double min, double max);
+/* The axis's mode; for a manual axis also its range (any output may be
+ * null). */
+PLATFORM_API int GetAxisScalingMode(int panel, int control, int axis, int *mode,
+                                    double *min, double *max);
 
 /* ---- Popups ----------------------------------------------------------- */
 
@@ -180,6 +229,36 @@ PLATFORM_API int GetProjectDir(char *dir);
 /* dir + separator + name into `path` (260 bytes). 0 or negative when the
  * result would not fit. */
 PLATFORM_API int MakePathname(const char *dir, const char *name, char *path);
+
+/* System and monitor attributes. Monitors are numbered from 1 in the
+ * system's order (the primary first); the last one's next is 0. */
+enum {
+    ATTR_NUM_MONITORS = 1440,
+    ATTR_FIRST_MONITOR = 1445,
+    ATTR_SYSTEM_MONITOR_HANDLE = 1800,
+    ATTR_NEXT_MONITOR = 1802
+    /* and ATTR_LEFT, ATTR_TOP, ATTR_WIDTH, ATTR_HEIGHT of a monitor */
+};
+PLATFORM_API int GetSystemAttribute(int attribute, int *value);
+PLATFORM_API int GetMonitorAttribute(int monitor, int attribute, int *value);
+
+/* The size of the desktop that all monitors span, taken to start at (0, 0). */
+PLATFORM_API int GetVirtualScreenSize(int *width, int *height);
+/* The width of a window's sizing frame and the height of its caption. */
+PLATFORM_API int GetWindowFrameMetrics(int *frame, int *caption);
+
+/* Whether another instance of this program runs for this user; with
+ * `activateOther` 1 that instance is asked to raise its windows. 0 on
+ * success, negative when the check cannot be made. */
+PLATFORM_API int CheckForDuplicateAppInstance(int activateOther, int *anotherInstance);
+
+/* Start at login: with `enable` 1 writes the autostart entry `name` that
+ * runs `program` with `arguments` (split at blanks, each one passed as
+ * it is); with any other value removes that entry. `name` is a plain file
+ * name: no separators and no "..". 0 on success, negative on failure (a
+ * refused name or text, an entry that cannot be written). */
+PLATFORM_API int SetStartAtLogin(const char *name, const char *program,
+                                 const char *arguments, int enable);
 
 /* ---- Toolbox: file drop ----------------------------------------------- */
 

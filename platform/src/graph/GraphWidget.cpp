@@ -978,6 +978,11 @@ void GraphWidget::setManualRange(Axis axis, double min, double max)
     update();
 }
 
+std::pair<double, double> GraphWidget::manualRange(Axis axis) const
+{
+    return {d->manualLo[axis], d->manualHi[axis]};
+}
+
 bool GraphWidget::isAutoscale(Axis axis) const
 {
     return (axis == XAxis || axis == LeftYAxis) && d->autoscale[axis];

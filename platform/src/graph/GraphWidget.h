@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,6 +42,8 @@ public:
     void setAutoscale(Axis axis);
     void setManualRange(Axis axis, double min, double max);
     bool isAutoscale(Axis axis) const;
+    // The range set by setManualRange (meaningful for a manual axis).
+    std::pair<double, double> manualRange(Axis axis) const;
 
     void setPlotAreaColor(const QColor &c);
     QColor plotAreaColor() const;
