@@ -1116,14 +1116,15 @@ typedef struct {
     int right;
 } ZRMonitor;
 
-/* Sets the table up for `capacity` monitors. When memory is short: popup
- * "Eorror" and the process ends (exit code 0). */
+/* Sets the table up for `capacity` monitors (below 0 counts as 0), bounds
+ * and counts at 0. When memory is short: popup "Eorror" and the process
+ * ends (exit code 0). */
 OSTREL_API void ZRMonitor_Initialize(ZRMonitor *table, int capacity);
 /* Releases the entries; a second call does nothing. */
 OSTREL_API void ZRMonitor_Finish(ZRMonitor *table);
 /* Describes the first `capacity` monitors and the rectangle they span; the
  * entry after the last one described holds the next monitor's id (0 when
- * there is none). */
+ * there is none). A table not set up, or finished, is left alone. */
 OSTREL_API void ZRMonitor_GetAllMonitorInfo(ZRMonitor *table);
 
 /* Centres the panel on the parent, kept on the virtual screen; parent 0
@@ -1132,7 +1133,9 @@ OSTREL_API int ZR_MovePanelCenter(int parent, int panel);
 /* Places the panel at the parent's left + leftOffset and top + topOffset;
  * a negative offset centres it on the parent in that direction. */
 OSTREL_API void ZR_SetSubPanelPos(int parent, int panel, int leftOffset, int topOffset);
-/* Prefixes the panel's title with the vendor label and " - ". */
+/* Prefixes the panel's title with the vendor label and " - ". The new
+ * title keeps at most 255 bytes, cut before a double-byte character that
+ * would not fit whole. */
 OSTREL_API void CalibrationMainPanel(int panel);
 /* Shows (show not 0) or hides the panel; the _delay form shows it, waits
  * `seconds` and hides it. */
@@ -1149,10 +1152,10 @@ OSTREL_API void ZR_ViewMessage_delay(int panel, int control, intptr_t value, dou
  * cannot be made, popup "ChkAppInstance" and exit code -1. */
 OSTREL_API void ZR_Check_DualAppInstance(void);
 /* With enable 1 registers `program` (a file in the running program's
- * folder) with `arguments` to start at login under the entry `name`; any
- * other value removes that entry. A name with a separator or "..", or
- * texts beyond their limits (name 99, path and command 259 bytes), change
- * nothing. */
+ * folder) with `arguments` (split at blanks) to start at login under the
+ * entry `name`; any other value removes that entry. A name with a separator
+ * or "..", a control character in any text, or texts beyond their limits
+ * (name 99, path and command 259 bytes) change nothing. */
 OSTREL_API void ZR_SetReg_AutoRun(const char *name, const char *program, const char *arguments, int enable);
 /* Frees the block when not null; the caller's pointer is left as it is. */
 OSTREL_API void ZR_Free_and_NULL(void *block);

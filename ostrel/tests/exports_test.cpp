@@ -83,6 +83,14 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZRSys560_String_to_Sys560Number", "ZRSys560_ui_to_String", "ZRSys560_String_to_ui",
         // Adapter address and PC identifier
         "ZR_GetMAC", "ZR_GetAdaptersInfo", "ZR_Conv_MAC_to_PCID", "ZR_Conv_PCID_to_MAC",
+        // Panels, monitors and the application
+        "ZRMonitor_Initialize", "ZRMonitor_Finish", "ZRMonitor_GetAllMonitorInfo", "ZR_MovePanelCenter",
+        "ZR_SetSubPanelPos", "CalibrationMainPanel", "ZR_ViewLogo", "ZR_ViewLogo_delay", "ZR_ViewMessage",
+        "ZR_ViewMessage_delay", "ZR_Check_DualAppInstance", "ZR_SetReg_AutoRun", "ZR_Free_and_NULL",
+        "ZR_IFC_Free_and_NULL",
+        // Graphs
+        "ZR_PlotXY_Window_double", "ZR_PlotXY_Window_float", "ZR_GetR", "ZR_GetG", "ZR_GetB",
+        "ZR_SetGraphColor_PlotGrid", "ZR_GetGraphColor_PlotGrid", "ZR_Refresh_Graph_LeftYBound",
         // Keyed lookups
         "ZR_GetSectionItem", "ZR_GetSectionItem_long", "ZR_GetSectionItem_double", "ZR_GetStringItem",
         "ZR_GetStringItem_long", "ZR_GetStringItem_double", "GetStringItem", "GetStringItem_mode",

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -62,8 +64,25 @@ void SetWaitCursor(int on)
 
 void Delay(double seconds)
 {
-    if (seconds > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    using Clock = std::chrono::steady_clock;
+    if (!(seconds > 0))
+        return;
+    // A wait beyond thirty years is as good as forever, and stays within
+    // the clock's range.
+    seconds = std::min(seconds, 1e9);
+    const auto deadline = Clock::now()
+        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    // Windows shown just before the wait (a logo) must appear, so pending
+    // redraws go on; input stays queued until the wait is over.
+    const auto flags = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    for (;;) {
+        if (QApplication::instance())
+            QApplication::processEvents(flags);
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return;
+        std::this_thread::sleep_for(std::min<Clock::duration>(deadline - now, std::chrono::milliseconds(10)));
+    }
 }
 
 int GetProjectDir(char *dir)

@@ -119,7 +119,8 @@ PLATFORM_API int QuitUserInterface(int code);
 PLATFORM_API int ProcessDrawEvents(void);
 /* 1 shows the busy cursor over every window, 0 takes it away. */
 PLATFORM_API void SetWaitCursor(int on);
-/* Waits `seconds` without dispatching user input. */
+/* Waits `seconds`, letting windows redraw meanwhile (a panel shown just
+ * before appears); user input stays queued until the wait is over. */
 PLATFORM_API void Delay(double seconds);
 
 /* ---- Controls --------------------------------------------------------- */
@@ -231,7 +232,9 @@ PLATFORM_API int GetProjectDir(char *dir);
 PLATFORM_API int MakePathname(const char *dir, const char *name, char *path);
 
 /* System and monitor attributes. Monitors are numbered from 1 in the
- * system's order (the primary first); the last one's next is 0. */
+ * system's order (the primary first); the last one's next is 0, and an
+ * unknown number gives PLATFORM_ERR_ARGUMENT. A monitor's system handle
+ * is its number. */
 enum {
     ATTR_NUM_MONITORS = 1440,
     ATTR_FIRST_MONITOR = 1445,

@@ -51,4 +51,24 @@ PLATFORM_API std::vector<PlotRecord> graphPlots(int panel, int control);
 PLATFORM_API QWidget *panelWidget(int panel);
 PLATFORM_API QWidget *controlWidget(int panel, int control);
 
+// ---- System services ------------------------------------------------------
+
+// One monitor's rectangle on the desktop.
+struct MonitorRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// From now on the monitors are `layout`, in this order (the first is the
+// primary); the virtual screen is the rectangle they span unless set on
+// its own. Each setting stays until restoreSystemMetrics().
+PLATFORM_API void setMonitorLayout(const std::vector<MonitorRect> &layout);
+PLATFORM_API void setVirtualScreenSize(int width, int height);
+PLATFORM_API void setWindowFrameMetrics(int frame, int caption);
+// Back to the system's own monitors, virtual screen and metrics.
+PLATFORM_API void restoreSystemMetrics();
+
+// Called after another instance of the program asked this one to raise its
+// panels (and they were raised); an empty function stops observing.
+PLATFORM_API void setRaiseObserver(std::function<void()> observer);
+
 } // namespace platform::testing
