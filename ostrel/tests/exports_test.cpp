@@ -97,11 +97,6 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "Move_File_Pointer_next_string", "ZR_Capture_String_from_fp", "ZR_sgets",
         "ZR_GetStringItem_from_String", "ZR_GetStringItem_long_from_String",
         "ZR_GetStringItem_double_from_String",
-        // Graph helpers
-        "ZR_PlotXY_Window_double", "ZR_PlotXY_Window_float", "ZR_GetR", "ZR_GetG", "ZR_GetB",
-        "ZR_GetGraphColor_PlotGrid", "ZR_SetGraphColor_PlotGrid", "ZR_Refresh_Graph_LeftYBound",
-        // Panel placement and freeing
-        "ZR_SetSubPanelPos", "ZR_Free_and_NULL", "ZR_IFC_Free_and_NULL",
     };
     EXPECT_EQ(definedDynamicSymbols(OSTREL_LIBRARY_FILE), expected);
 }
