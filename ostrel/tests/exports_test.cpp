@@ -83,6 +83,11 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZRSys560_String_to_Sys560Number", "ZRSys560_ui_to_String", "ZRSys560_String_to_ui",
         // Adapter address and PC identifier
         "ZR_GetMAC", "ZR_GetAdaptersInfo", "ZR_Conv_MAC_to_PCID", "ZR_Conv_PCID_to_MAC",
+        // Radio groups
+        "ZRRadioGroup_Initialize", "ZRRadioGroup_Finish", "ZRRadioGroup_Refresh", "ZRRadioGroup_Add",
+        "ZRRadioGroup_Delete", "ZRRadioGroup_GetMarkedOption", "ZRRadioGroup_SetMarkedOption_index",
+        "ZRRadioGroup_SetMarkedOption_control", "ZRRadioGroup_GetAttribute", "ZRRadioGroup_SetAttribute",
+        "ZRRadio_GetSelectedLabel",
         // Keyed lookups
         "ZR_GetSectionItem", "ZR_GetSectionItem_long", "ZR_GetSectionItem_double", "ZR_GetStringItem",
         "ZR_GetStringItem_long", "ZR_GetStringItem_double", "GetStringItem", "GetStringItem_mode",
