@@ -230,7 +230,9 @@ void ZR_SetStringVal_AdjValUnit2(int panel, int control, double value, const cha
 {
     std::vector<char> prefixed(std::strlen(unit) + 5, '\0');
     const double scaled = ZR_Adj_val_unit(value, unit, prefixed.data(), bracket);
-    const std::string format = digits > 2 ? "%." + std::to_string(digits) + "lg %s" : std::string("%lg %s");
+    // More digits than this could not fit the control's text anyway.
+    const int precision = std::min(digits, ostrel::format::kMaxFieldWidth);
+    const std::string format = digits > 2 ? "%." + std::to_string(precision) + "lg %s" : std::string("%lg %s");
     const auto text = inCLocale([&]() -> std::optional<std::string> {
         const int n = std::snprintf(nullptr, 0, format.c_str(), scaled, prefixed.data());
         if (n < 0 || static_cast<size_t>(n) > kMaxControlText)

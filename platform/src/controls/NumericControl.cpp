@@ -1,5 +1,7 @@
 // A number entry with a range and a number of decimals. A person's change
 // delivers a value change.
+//
+// Resource keys: min, max, precision (decimals shown, 2 when absent).
 #include "Control.h"
 
 #include <QDoubleSpinBox>

@@ -1,6 +1,8 @@
 // A horizontal bar that shows progress between its min and max. The value
 // is kept as the program set it (within the range); the bar shows it in
 // steps of a thousandth of the range.
+//
+// Resource keys: min (0 when absent), max (100 when absent).
 #include "Control.h"
 
 #include <QProgressBar>

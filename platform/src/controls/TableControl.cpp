@@ -3,6 +3,8 @@
 // hide one by one. Copied cells travel as text: columns separated by tabs,
 // rows by line feeds, numbers as the C locale writes them, so other
 // programs read them back.
+//
+// Resource keys: rows, columns (1 each when absent).
 #include "Control.h"
 
 #include <QAction>

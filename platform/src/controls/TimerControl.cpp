@@ -1,5 +1,8 @@
 // A timer: nothing on screen; while enabled, the event loop delivers a tick
 // to its callback once per interval.
+//
+// Resource keys: interval (seconds, 1 when absent), enabled (1 or 0, 1
+// when absent).
 #include "Control.h"
 
 #include <QTimer>
