@@ -153,6 +153,13 @@ TEST_F(ControlValues, GetStringValReadsTheLeadingNumber)
         EXPECT_EQ(out, c.expected);
         EXPECT_EQ(ZR_GetStringVal(panel, kString, nullptr), c.expected) << "no output given";
     }
+    // A control that holds more than 259 bytes is read whole, never into
+    // too small a buffer.
+    ASSERT_EQ(SetCtrlAttribute(panel, kString, ATTR_MAX_ENTRY_LENGTH, 1000), 0);
+    const std::string longText = "2.5" + std::string(900, ' ');
+    SetCtrlVal(panel, kString, longText.c_str());
+    EXPECT_EQ(ZR_GetStringVal(panel, kString, nullptr), 2.5);
+
     double out = -1;
     EXPECT_EQ(ZR_GetStringVal(panel, 99, &out), 0.0) << "no such control";
     EXPECT_EQ(out, 0.0);
@@ -278,6 +285,7 @@ TEST_F(ControlValues, TextFileLoadsIntoTheTextBox)
     } cases[] = {
         {"line feeds", "a\nb\n", {"a", "b"}},
         {"carriage return and line feed", "a\r\nb\r\nc", {"a", "b", "c"}},
+        {"a lone carriage return stays", "a\rb\r\r\n", {"a\rb\r"}},
         {"empty file", "", {}},
         {"a 1200-byte line in pieces of 511, 511 and 178", std::string(1200, 'p') + "\nq", {std::string(1200, 'p'), "q"}},
     };

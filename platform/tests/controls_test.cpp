@@ -133,6 +133,7 @@ TEST_F(Controls, TextBoxLinesOfAppendedText)
         {"no line end after the last", {"a\nb"}, {"a", "b"}},
         {"empty line before the end", {"a\n\n"}, {"a", ""}},
         {"a lone line end", {"\n"}, {""}},
+        {"a carriage return is no line end", {"a\rb\r\nc"}, {"a\rb\r", "c"}},
         {"pieces join without a line end", {"ab", "c\nd", "e"}, {"abc", "de"}},
         {"Hangul counts code page 949 bytes", {"\xC3\xF8\xC1\xA4 1\n\xC4\x67"}, {"\xC3\xF8\xC1\xA4 1", "\xC4\x67"}},
     };

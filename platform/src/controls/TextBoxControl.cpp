@@ -2,7 +2,9 @@
 // line by line. Lines are the text split at line feeds; a line feed at
 // the very end starts no further line, and an empty text has no line.
 // Each line is one block of the document, so reading or counting lines
-// never copies the whole text.
+// never copies the whole text. The document would take a carriage return
+// for a line break, so one is kept as the symbol for it (U+240D), which
+// shows a person where it is and reads back as the carriage return.
 #include "Control.h"
 #include "Text.h"
 
@@ -15,6 +17,14 @@
 
 namespace platform {
 namespace {
+
+constexpr char16_t kCarriageReturnSymbol = u'\u240D';
+
+std::optional<std::string> lineToAnsi(QString line)
+{
+    line.replace(kCarriageReturnSymbol, QLatin1Char('\r'));
+    return toAnsi(line);
+}
 
 class TextBoxControl : public Control {
 public:
@@ -78,7 +88,7 @@ public:
     {
         if (line < 0 || line >= numLines())
             return PLATFORM_ERR_INDEX;
-        auto ansi = toAnsi(edit_->document()->findBlockByNumber(line).text());
+        auto ansi = lineToAnsi(edit_->document()->findBlockByNumber(line).text());
         *length = ansi ? static_cast<int>(ansi->size()) : 0;
         return ansi ? PLATFORM_OK : PLATFORM_ERR_TEXT;
     }
@@ -87,7 +97,7 @@ public:
     {
         if (line < 0 || line >= numLines())
             return PLATFORM_ERR_INDEX;
-        auto ansi = toAnsi(edit_->document()->findBlockByNumber(line).text());
+        auto ansi = lineToAnsi(edit_->document()->findBlockByNumber(line).text());
         if (!ansi) {
             text[0] = '\0';
             return PLATFORM_ERR_TEXT;
@@ -115,7 +125,7 @@ private:
         QTextCursor cursor(edit_->document());
         cursor.movePosition(QTextCursor::End);
         changingByProgram_ = true;
-        cursor.insertText(fromAnsi(text));
+        cursor.insertText(fromAnsi(text).replace(QLatin1Char('\r'), kCarriageReturnSymbol));
         changingByProgram_ = false;
         return PLATFORM_OK;
     }
