@@ -1,7 +1,13 @@
 #include "ostrel/Ostrel.h"
 #include "ostrel/KeyedText.h"
+#include "ostrel/WholeChars.h"
 
+#include "platform/Platform.h"
+
+#include <cstdio>
 #include <cstring>
+#include <locale.h>
+#include <string>
 
 void Extract_Filename_only(const char *path, char *dest)
 {
@@ -134,4 +140,35 @@ int Move_File_Pointer_next_string(FILE *stream, const char *marker, int fromCurr
         return 1;
     std::fseek(stream, entry, SEEK_SET);
     return 0;
+}
+
+// ---- Value popups -------------------------------------------------------------
+
+namespace {
+
+// Shows "text\nvalue" under `title`, the message cut after 99 bytes, never
+// in the middle of a character.
+void valuePopup(const char *title, const char *text, const std::string &value)
+{
+    std::string message = std::string(text) + '\n' + value;
+    message.resize(ostrel::wholeCharsWithin(message.c_str(), 99));
+    MessagePopup(title, message.c_str());
+}
+
+} // namespace
+
+void JPX_ValuePopup(const char *title, const char *text, float value)
+{
+    char number[64];
+    const locale_t c = ostrel::keyed::cLocale();
+    const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
+    std::snprintf(number, sizeof number, "%g", static_cast<double>(value));
+    if (previous)
+        uselocale(previous);
+    valuePopup(title, text, number);
+}
+
+void JPX_StrValuePopup(const char *title, const char *text, const char *second)
+{
+    valuePopup(title, text, second);
 }

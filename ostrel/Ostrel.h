@@ -982,8 +982,9 @@ typedef struct {
 } ZRRadioGroup;
 
 /* Sets the record up for `capacity` members on `panel`; marked is 0 and
- * nothing on the panel changes. When memory is short: popup "Eorror" and
- * the process ends (exit code 0). */
+ * nothing on the panel changes. A capacity of 0 or less gives no array
+ * (capacity 0). When memory is short: popup "Eorror" and the process ends
+ * (exit code 0). */
 OSTREL_API void ZRRadioGroup_Initialize(ZRRadioGroup *group, int capacity, int panel);
 /* Releases the members and sets capacity and count to 0; panel and marked
  * stay. A second call does nothing. */
@@ -1030,35 +1031,43 @@ OSTREL_API void JPX_ValuePopup(const char *title, const char *text, float value)
 OSTREL_API void JPX_StrValuePopup(const char *title, const char *text, const char *second);
 
 /* Sets the control's text to the value written with `format` ("%lg" when
- * empty), at most 259 bytes. The format must take exactly one double (one
- * long for the _long variant); a refused format, or a result over 259
+ * empty) in the C locale, at most 259 bytes. The format must take exactly
+ * one double (one long, the 32-bit value, for the _long variant); a
+ * refused format (%n, %s, two conversions ...), or a result over 259
  * bytes, leaves the control unchanged. */
 OSTREL_API void ZR_SetStringVal(int panel, int control, double value, const char *format);
 OSTREL_API void ZR_SetStringVal_long(int panel, int control, int32_t value, const char *format);
 /* Reads the control's text and converts its leading number as atof does
- * (0.0 when there is none, or when the control cannot be read). Stores it
- * through `out` when given; returns it. */
+ * in the C locale (0.0 when there is none, or when the control cannot be
+ * read). Stores it through `out` when given; returns it. */
 OSTREL_API double ZR_GetStringVal(int panel, int control, double *out);
-/* Reads the control's text and scans it with `format` ("%ld" when empty)
- * into `*out`: a text that does not scan, or a refused format, leaves
- * `*out` alone; a control that cannot be read stores 0. Returns `*out`. */
+/* Reads the control's text and scans it with `format` ("%ld" when empty;
+ * one d i u o x X conversion, width allowed, no flags) into `*out`: a text
+ * that does not scan, or a refused format, leaves `*out` alone; a control
+ * that cannot be read stores 0. A signed value beyond 32 bits sticks at
+ * the range's ends. Returns `*out`. */
 OSTREL_API int32_t ZR_GetStringVal_long(int panel, int control, int32_t *out, const char *format);
 /* Sets the control's text to the value scaled with a unit prefix
  * (ZR_Adj_val_unit) and written as "%lg %s"; the second form with
- * `digits` > 2 writes that many significant digits at most. */
+ * `digits` > 2 writes that many significant digits at most. A text over
+ * 259 bytes leaves the control unchanged. */
 OSTREL_API void ZR_SetStringVal_AdjValUnit(int panel, int control, double value, const char *unit,
                                            int bracket);
 OSTREL_API void ZR_SetStringVal_AdjValUnit2(int panel, int control, double value, const char *unit,
                                             int digits, int bracket);
 
 /* Replaces the text box's text with the file's (appends it, for the second
- * form), read in pieces of at most 511 bytes. Returns 1, or 0 when the
- * file cannot be opened (the text box is then unchanged). */
+ * form), CR LF read as LF, in pieces of at most 511 bytes that never split
+ * a double-byte character; the text box is hidden meanwhile and its
+ * visibility restored. Returns 1, or 0 when the file cannot be opened
+ * (the text box is then unchanged). */
 OSTREL_API int ZR_Write_TextFile_to_TextBox(int panel, int textBox, const char *path);
 OSTREL_API int ZR_Append_TextFile_to_TextBox(int panel, int textBox, const char *path);
-/* Writes the text box's lines to the file, separated by line feeds, with
- * no line end after the last. Returns the number of lines, or 0 when the
- * file cannot be written. */
+/* Writes the text box's lines, whole, to the file, separated by line
+ * feeds, with no line end after the last. The file is written beside the
+ * target and renamed over it. Returns the number of lines, or 0 when it
+ * cannot be written or a line cannot be given in code page 949 (any old
+ * file of that name is then untouched). */
 OSTREL_API int ZR_Write_TextBox_to_TextFile(int panel, int textBox, const char *path);
 
 /* Switches the timer control on (ticks are delivered) or off. */
@@ -1071,8 +1080,9 @@ OSTREL_API void ZR_StopTimer(int panel, int timer);
 OSTREL_API void ZR_SetProgressBar(int parent, int progressPanel, int progressControl, double value,
                                   int step);
 
-/* Gives the array `capacity` zero-filled ids; count is 0. When memory is
- * short: popup "Memory Allocation Error" and the process ends (exit 0). */
+/* Gives the array `capacity` zero-filled ids; count is 0. A capacity of 0
+ * or less gives no ids (capacity 0). When memory is short: popup "Memory
+ * Allocation Error" and the process ends (exit 0). */
 OSTREL_API void ZR_Initialize_ControlArray(ZRControlArray *array, int capacity);
 /* Releases the ids; does nothing for an array that has none. */
 OSTREL_API void ZR_Free_ControlArray(ZRControlArray *array);
@@ -1081,7 +1091,8 @@ OSTREL_API void ZR_Add_ControlArray(ZRControlArray *array, int control);
 /* The position of the first equal id among the held ones, or -1. */
 OSTREL_API int ZR_FindIndex_ControlArray(ZRControlArray *array, int control);
 
-/* Exchanges the double values of two cells of a table control. */
+/* Exchanges the double values of two cells of a table control; when
+ * either cell cannot be read, both stay as they are. */
 OSTREL_API void ZR_Swap_double_TableCell(int panel, int table, PlatformPoint a, PlatformPoint b);
 
 /* Selects the first list item whose label equals `label` (case counts),

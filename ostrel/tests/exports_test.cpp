@@ -91,6 +91,18 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         // Graphs
         "ZR_PlotXY_Window_double", "ZR_PlotXY_Window_float", "ZR_GetR", "ZR_GetG", "ZR_GetB",
         "ZR_SetGraphColor_PlotGrid", "ZR_GetGraphColor_PlotGrid", "ZR_Refresh_Graph_LeftYBound",
+        // Radio groups
+        "ZRRadioGroup_Initialize", "ZRRadioGroup_Finish", "ZRRadioGroup_Refresh", "ZRRadioGroup_Add",
+        "ZRRadioGroup_Delete", "ZRRadioGroup_GetMarkedOption", "ZRRadioGroup_SetMarkedOption_index",
+        "ZRRadioGroup_SetMarkedOption_control", "ZRRadioGroup_GetAttribute", "ZRRadioGroup_SetAttribute",
+        "ZRRadio_GetSelectedLabel",
+        // Control values
+        "JPX_ValuePopup", "JPX_StrValuePopup", "ZR_SetStringVal", "ZR_GetStringVal", "ZR_SetStringVal_long",
+        "ZR_GetStringVal_long", "ZR_SetStringVal_AdjValUnit", "ZR_SetStringVal_AdjValUnit2",
+        "ZR_Write_TextFile_to_TextBox", "ZR_Append_TextFile_to_TextBox", "ZR_Write_TextBox_to_TextFile",
+        "ZR_StartTimer", "ZR_StopTimer", "ZR_SetProgressBar", "ZR_Initialize_ControlArray",
+        "ZR_Free_ControlArray", "ZR_Add_ControlArray", "ZR_FindIndex_ControlArray", "ZR_Swap_double_TableCell",
+        "ZR_SetIndexFromLabel", "ZR_GetIndexFromLabel", "ZR_HideBuiltInCtrlMenuItem_Table",
         // Keyed lookups
         "ZR_GetSectionItem", "ZR_GetSectionItem_long", "ZR_GetSectionItem_double", "ZR_GetStringItem",
         "ZR_GetStringItem_long", "ZR_GetStringItem_double", "GetStringItem", "GetStringItem_mode",

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <charconv>
 #include <cstdlib>
 
 namespace platform {
@@ -44,6 +45,17 @@ int ControlDesc::intProperty(const std::string &key, int fallback) const
     char *end = nullptr;
     long v = std::strtol(it->second.c_str(), &end, 10);
     return end && *end == '\0' ? static_cast<int>(v) : fallback;
+}
+
+double ControlDesc::doubleProperty(const std::string &key, double fallback) const
+{
+    auto it = properties.find(key);
+    if (it == properties.end())
+        return fallback;
+    const std::string &text = it->second;
+    double v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return error == std::errc() && end == text.data() + text.size() ? v : fallback;
 }
 
 Control::Control(Panel &panel, const ControlDesc &desc) : panel_(panel), desc_(desc) {}
@@ -122,5 +134,12 @@ int Control::setIndex(int) { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::getIndex(int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::itemCount(int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::itemLabel(int, char *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::deleteLines(int, int) { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::lineCount(int *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::lineLength(int, int *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::lineText(int, char *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::cellValue(PlatformPoint, double *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::setCellValue(PlatformPoint, double) { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::hideMenuItem(int) { return PLATFORM_ERR_ATTRIBUTE; }
 
 } // namespace platform

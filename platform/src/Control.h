@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -31,6 +32,8 @@ struct ControlDesc {
     std::map<std::string, std::string> properties; // kind-specific settings
     std::string property(const std::string &key, const std::string &fallback = {}) const;
     int intProperty(const std::string &key, int fallback) const;
+    // Read as the C locale writes numbers, whatever the user's locale.
+    double doubleProperty(const std::string &key, double fallback) const;
 };
 
 class Control {
@@ -62,6 +65,19 @@ public:
     virtual int getIndex(int *index) const;
     virtual int itemCount(int *count) const;
     virtual int itemLabel(int index, char *label) const;
+
+    // Text boxes: lines from 0, lengths in code page 949 bytes.
+    virtual int deleteLines(int first, int count);
+    virtual int lineCount(int *count) const;
+    virtual int lineLength(int line, int *length) const;
+    virtual int lineText(int line, char *text) const;
+
+    // Tables: cells (column, row) from 1.
+    virtual int cellValue(PlatformPoint cell, double *value) const;
+    virtual int setCellValue(PlatformPoint cell, double value);
+    virtual int hideMenuItem(int item);
+    // The built-in context-menu items still shown, in menu order.
+    virtual std::vector<int> visibleMenuItems() const { return {}; }
 
     // Graphs; null for other kinds.
     virtual GraphWidget *graph() const { return nullptr; }

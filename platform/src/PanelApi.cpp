@@ -100,6 +100,13 @@ std::vector<PlotRecord> graphPlots(int panel, int control)
     return out;
 }
 
+std::vector<int> visibleMenuItems(int panel, int control)
+{
+    int status;
+    Control *c = findControl(panel, control, status);
+    return c ? c->visibleMenuItems() : std::vector<int>();
+}
+
 } // namespace testing
 } // namespace platform
 
@@ -320,6 +327,65 @@ int GetLabelFromIndex(int panel, int control, int index, char *label)
     if (!label)
         return PLATFORM_ERR_ARGUMENT;
     return withControl(panel, control, [&](Control *c) -> int { return c->itemLabel(index, label); });
+}
+
+int DeleteTextBoxLines(int panel, int control, int firstLine, int count)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->deleteLines(firstLine, count); });
+}
+
+int GetNumTextBoxLines(int panel, int control, int *count)
+{
+    if (!count)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->lineCount(count); });
+}
+
+int GetTextBoxLineLength(int panel, int control, int line, int *length)
+{
+    if (!length)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->lineLength(line, length); });
+}
+
+int GetTextBoxLine(int panel, int control, int line, char *text)
+{
+    if (!text)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->lineText(line, text); });
+}
+
+int GetTableCellVal(int panel, int control, PlatformPoint cell, void *value)
+{
+    if (!value)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control,
+                       [&](Control *c) -> int { return c->cellValue(cell, static_cast<double *>(value)); });
+}
+
+int SetTableCellVal(int panel, int control, PlatformPoint cell, ...)
+{
+    va_list args;
+    va_start(args, cell);
+    const double value = va_arg(args, double);
+    va_end(args);
+    return withControl(panel, control, [&](Control *c) -> int { return c->setCellValue(cell, value); });
+}
+
+int SetTableCellAttribute(int panel, int control, PlatformPoint cell, int attribute, ...)
+{
+    if (attribute != ATTR_CTRL_VAL)
+        return withControl(panel, control, [](Control *) -> int { return PLATFORM_ERR_ATTRIBUTE; });
+    va_list args;
+    va_start(args, attribute);
+    const double value = va_arg(args, double);
+    va_end(args);
+    return withControl(panel, control, [&](Control *c) -> int { return c->setCellValue(cell, value); });
+}
+
+int HideBuiltInCtrlMenuItem(int panel, int control, int menuItem)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->hideMenuItem(menuItem); });
 }
 
 int PlotXY(int panel, int control, const void *x, const void *y, int n, int xType, int yType,

@@ -161,13 +161,16 @@ PLATFORM_API int GetLabelFromIndex(int panel, int control, int index, char *labe
 /* Deletes `count` lines from `firstLine`; count -1 deletes to the end. */
 PLATFORM_API int DeleteTextBoxLines(int panel, int control, int firstLine, int count);
 PLATFORM_API int GetNumTextBoxLines(int panel, int control, int *count);
-/* The line's length in bytes, without a line end. */
+/* The line's length in bytes, without a line end. A line that code page
+ * 949 cannot hold (a person typed it) gives PLATFORM_ERR_TEXT, length 0. */
 PLATFORM_API int GetTextBoxLineLength(int panel, int control, int line, int *length);
 /* Copies the line (without its line end) into `text`, which must hold
- * GetTextBoxLineLength + 1 bytes. */
+ * GetTextBoxLineLength + 1 bytes; such a line gives PLATFORM_ERR_TEXT and
+ * an empty text. */
 PLATFORM_API int GetTextBoxLine(int panel, int control, int line, char *text);
 
-/* Tables of double cells. A cell is (column, row), both from 1. */
+/* Tables of double cells. A cell is (column, row), both from 1; a cell
+ * outside the table gives PLATFORM_ERR_INDEX. */
 PLATFORM_API int GetTableCellVal(int panel, int control, PlatformPoint cell, void *value);
 /* The one further argument is a double. */
 PLATFORM_API int SetTableCellVal(int panel, int control, PlatformPoint cell, ...);
@@ -180,6 +183,7 @@ enum {
     VAL_MENU_ITEM_PASTE = -3,
     VAL_MENU_ITEM_CLEAR = -4
 };
+/* An item that is none of these gives PLATFORM_ERR_ARGUMENT. */
 PLATFORM_API int HideBuiltInCtrlMenuItem(int panel, int control, int menuItem);
 
 /* ---- Graphs ----------------------------------------------------------- */

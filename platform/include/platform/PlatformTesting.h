@@ -47,6 +47,10 @@ struct PlotRecord {
 };
 PLATFORM_API std::vector<PlotRecord> graphPlots(int panel, int control);
 
+// The built-in context-menu items a table still shows (VAL_MENU_ITEM_...),
+// in menu order; empty for a control without such a menu.
+PLATFORM_API std::vector<int> visibleMenuItems(int panel, int control);
+
 // The window of a panel and the widget of a control; null when absent.
 PLATFORM_API QWidget *panelWidget(int panel);
 PLATFORM_API QWidget *controlWidget(int panel, int control);

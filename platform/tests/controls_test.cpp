@@ -1,0 +1,339 @@
+// Toggles, text boxes, tables, timers, numbers and progress bars, driven
+// through the C interface and, where a person acts, through real events.
+#include "platform/Platform.h"
+#include "platform/PlatformTesting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CtrlEvent {
+    int control;
+    int event;
+};
+std::vector<CtrlEvent> g_ctrlEvents;
+
+} // namespace
+
+PLATFORM_CALLBACK int ControlsTestCB(int, int control, int event, void *, intptr_t, intptr_t)
+{
+    g_ctrlEvents.push_back({control, event});
+    return 0;
+}
+
+namespace {
+
+constexpr int kToggle = 2, kTextBox = 3, kTable = 4, kTicker = 5, kNumeric = 6, kSlide = 7, kStillTimer = 8;
+
+class Controls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_ctrlEvents.clear();
+        panel = LoadPanel(0, TEST_DATA_DIR "/controls.uir", 1);
+        ASSERT_GT(panel, 0);
+        // The ticking timer would fill the event list of every test.
+        ASSERT_EQ(SetCtrlAttribute(panel, kTicker, ATTR_TIMER_ENABLED, 0), 0);
+    }
+    void TearDown() override { DiscardPanel(panel); }
+
+    std::vector<int> eventsOf(int control) const
+    {
+        std::vector<int> out;
+        for (const CtrlEvent &e : g_ctrlEvents)
+            if (e.control == control)
+                out.push_back(e.event);
+        return out;
+    }
+
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        int count = -1;
+        EXPECT_EQ(GetNumTextBoxLines(panel, kTextBox, &count), 0);
+        for (int i = 0; i < count; ++i) {
+            int length = -1;
+            EXPECT_EQ(GetTextBoxLineLength(panel, kTextBox, i, &length), 0);
+            std::string line(static_cast<size_t>(length) + 1, '#');
+            EXPECT_EQ(GetTextBoxLine(panel, kTextBox, i, line.data()), 0);
+            EXPECT_EQ(line[static_cast<size_t>(length)], '\0') << "line " << i << " fills its length exactly";
+            line.resize(static_cast<size_t>(length));
+            out.push_back(line);
+        }
+        return out;
+    }
+
+    // Runs the event loop for `ms` milliseconds, as RunUserInterface would.
+    static void runEventLoop(int ms)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    int panel = 0;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(Controls, ToggleValueLabelAndAClick)
+{
+    int value = -1;
+    ASSERT_EQ(GetCtrlVal(panel, kToggle, &value), 0);
+    EXPECT_EQ(value, 0);
+    ASSERT_EQ(SetCtrlVal(panel, kToggle, 7), 0);
+    ASSERT_EQ(GetCtrlAttribute(panel, kToggle, ATTR_CTRL_VAL, &value), 0);
+    EXPECT_EQ(value, 1) << "any non-zero value is on";
+    ASSERT_EQ(SetCtrlAttribute(panel, kToggle, ATTR_CTRL_VAL, 0), 0);
+    GetCtrlVal(panel, kToggle, &value);
+    EXPECT_EQ(value, 0);
+
+    auto *box = qobject_cast<QCheckBox *>(platform::testing::controlWidget(panel, kToggle));
+    ASSERT_TRUE(box);
+    char label[256];
+    ASSERT_EQ(GetCtrlAttribute(panel, kToggle, ATTR_LABEL_TEXT, label), 0);
+    EXPECT_STREQ(label, "\xC0\xDA\xB5\xBF \xC0\xFA\xC0\xE5"); // 자동 저장
+    ASSERT_EQ(SetCtrlAttribute(panel, kToggle, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>("\xC4\x67 on")), 0);
+    EXPECT_EQ(box->text(), QString::fromUtf8("\xED\x9B\x95 on"));
+    GetCtrlAttribute(panel, kToggle, ATTR_LABEL_TEXT, label);
+    EXPECT_STREQ(label, "\xC4\x67 on");
+    EXPECT_TRUE(eventsOf(kToggle).empty()) << "a program's change is not a person's";
+
+    DisplayPanel(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::testing::panelWidget(panel)));
+    // On the box itself, where a person aims.
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    GetCtrlVal(panel, kToggle, &value);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(eventsOf(kToggle), std::vector<int>{EVENT_COMMIT});
+}
+
+TEST_F(Controls, TextBoxLinesOfAppendedText)
+{
+    struct Case {
+        const char *name;
+        std::vector<const char *> pieces;
+        Lines expected;
+    } cases[] = {
+        {"empty", {}, {}},
+        {"empty piece", {""}, {}},
+        {"one line without end", {"abc"}, {"abc"}},
+        {"line end at the very end", {"abc\n"}, {"abc"}},
+        {"no line end after the last", {"a\nb"}, {"a", "b"}},
+        {"empty line before the end", {"a\n\n"}, {"a", ""}},
+        {"a lone line end", {"\n"}, {""}},
+        {"a carriage return is no line end", {"a\rb\r\nc"}, {"a\rb\r", "c"}},
+        {"pieces join without a line end", {"ab", "c\nd", "e"}, {"abc", "de"}},
+        {"Hangul counts code page 949 bytes", {"\xC3\xF8\xC1\xA4 1\n\xC4\x67"}, {"\xC3\xF8\xC1\xA4 1", "\xC4\x67"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(DeleteTextBoxLines(panel, kTextBox, 0, -1), 0);
+        for (const char *piece : c.pieces)
+            ASSERT_EQ(SetCtrlVal(panel, kTextBox, piece), 0);
+        EXPECT_EQ(lines(), c.expected);
+    }
+    // The value attribute appends as well.
+    ASSERT_EQ(SetCtrlAttribute(panel, kTextBox, ATTR_CTRL_VAL, reinterpret_cast<intptr_t>("\nf")), 0);
+    EXPECT_EQ(lines(), (Lines{"\xC3\xF8\xC1\xA4 1", "\xC4\x67", "f"}));
+    EXPECT_TRUE(eventsOf(kTextBox).empty());
+}
+
+TEST_F(Controls, TextBoxDeletesLinesWithTheirEnds)
+{
+    auto fill = [&] {
+        DeleteTextBoxLines(panel, kTextBox, 0, -1);
+        SetCtrlVal(panel, kTextBox, "a\nb\nc\nd");
+    };
+    fill();
+    ASSERT_EQ(DeleteTextBoxLines(panel, kTextBox, 1, 2), 0);
+    EXPECT_EQ(lines(), (Lines{"a", "d"}));
+    fill();
+    ASSERT_EQ(DeleteTextBoxLines(panel, kTextBox, 2, -1), 0);
+    EXPECT_EQ(lines(), (Lines{"a", "b"}));
+    SetCtrlVal(panel, kTextBox, "x");
+    EXPECT_EQ(lines(), (Lines{"a", "b", "x"})) << "what follows a deletion starts its own line";
+    fill();
+    ASSERT_EQ(DeleteTextBoxLines(panel, kTextBox, 3, 10), 0) << "a count past the end stops there";
+    EXPECT_EQ(lines(), (Lines{"a", "b", "c"}));
+    ASSERT_EQ(DeleteTextBoxLines(panel, kTextBox, 3, -1), 0) << "from just past the last line: nothing";
+
+    int length = 0;
+    char text[8] = "kept";
+    EXPECT_EQ(DeleteTextBoxLines(panel, kTextBox, 4, 1), PLATFORM_ERR_INDEX);
+    EXPECT_EQ(DeleteTextBoxLines(panel, kTextBox, -1, 1), PLATFORM_ERR_INDEX);
+    EXPECT_EQ(GetTextBoxLineLength(panel, kTextBox, 3, &length), PLATFORM_ERR_INDEX);
+    EXPECT_EQ(GetTextBoxLine(panel, kTextBox, 3, text), PLATFORM_ERR_INDEX);
+    EXPECT_STREQ(text, "kept");
+}
+
+TEST_F(Controls, TextBoxLineAPersonTypedOutsideCodePage949)
+{
+    auto *edit = qobject_cast<QPlainTextEdit *>(platform::testing::controlWidget(panel, kTextBox));
+    ASSERT_TRUE(edit);
+    SetCtrlVal(panel, kTextBox, "ok\n");
+    edit->moveCursor(QTextCursor::End);
+    // Typed as a key press that carries the text, as an input method does.
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString::fromUtf8("x\xF0\x9F\x98\x80"),
+                        Qt::NoModifier);
+    int count = 0, length = -1;
+    GetNumTextBoxLines(panel, kTextBox, &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(GetTextBoxLineLength(panel, kTextBox, 1, &length), PLATFORM_ERR_TEXT);
+    EXPECT_EQ(length, 0);
+    char text[] = "untouched";
+    EXPECT_EQ(GetTextBoxLine(panel, kTextBox, 1, text), PLATFORM_ERR_TEXT);
+    EXPECT_STREQ(text, "");
+    EXPECT_FALSE(eventsOf(kTextBox).empty()) << "typing changes the value";
+}
+
+TEST_F(Controls, TextBoxAppendsManyPiecesQuickly)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const std::string piece(40, 'x');
+    for (int i = 0; i < 20000; ++i) {
+        SetCtrlVal(panel, kTextBox, piece.c_str());
+        SetCtrlVal(panel, kTextBox, "\n");
+    }
+    int count = 0;
+    GetNumTextBoxLines(panel, kTextBox, &count);
+    EXPECT_EQ(count, 20000);
+    // Re-setting the whole text per piece would take minutes here.
+    EXPECT_LT(clock.elapsed(), 20000);
+}
+
+TEST_F(Controls, TableCellsWithinTheirBounds)
+{
+    double value = -1;
+    ASSERT_EQ(GetTableCellVal(panel, kTable, MakePoint(2, 3), &value), 0);
+    EXPECT_EQ(value, 0.0);
+    ASSERT_EQ(SetTableCellVal(panel, kTable, MakePoint(2, 3), 2.5), 0);
+    ASSERT_EQ(SetTableCellAttribute(panel, kTable, MakePoint(1, 1), ATTR_CTRL_VAL, -1e-300), 0);
+    GetTableCellVal(panel, kTable, MakePoint(2, 3), &value);
+    EXPECT_EQ(value, 2.5);
+    GetTableCellVal(panel, kTable, MakePoint(1, 1), &value);
+    EXPECT_EQ(value, -1e-300);
+    auto *table = qobject_cast<QTableWidget *>(platform::testing::controlWidget(panel, kTable));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->item(2, 1)->data(Qt::EditRole).toDouble(), 2.5) << "x is the column, y the row";
+
+    for (PlatformPoint outside : {MakePoint(0, 1), MakePoint(1, 0), MakePoint(3, 1), MakePoint(1, 4)}) {
+        SCOPED_TRACE(std::to_string(outside.x) + "," + std::to_string(outside.y));
+        value = 42;
+        EXPECT_EQ(GetTableCellVal(panel, kTable, outside, &value), PLATFORM_ERR_INDEX);
+        EXPECT_EQ(value, 42);
+        EXPECT_EQ(SetTableCellVal(panel, kTable, outside, 1.0), PLATFORM_ERR_INDEX);
+        EXPECT_EQ(SetTableCellAttribute(panel, kTable, outside, ATTR_CTRL_VAL, 1.0), PLATFORM_ERR_INDEX);
+    }
+    EXPECT_LT(GetTableCellVal(panel, kTextBox, MakePoint(1, 1), &value), 0) << "not a table";
+}
+
+TEST_F(Controls, TableMenuCopiesPastesClearsAndHides)
+{
+    auto *table = qobject_cast<QTableWidget *>(platform::testing::controlWidget(panel, kTable));
+    ASSERT_TRUE(table);
+    const auto actions = table->actions();
+    ASSERT_EQ(actions.size(), 3);
+    SetTableCellVal(panel, kTable, MakePoint(1, 1), 1.5);
+    SetTableCellVal(panel, kTable, MakePoint(2, 1), -0.25);
+
+    // Copy the first row, paste it into the second, clear the first.
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+    actions[0]->trigger();
+    table->clearSelection();
+    table->setCurrentCell(1, 0);
+    actions[1]->trigger();
+    table->setCurrentCell(0, 0, QItemSelectionModel::ClearAndSelect);
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, 1), true);
+    actions[2]->trigger();
+    double v[4];
+    GetTableCellVal(panel, kTable, MakePoint(1, 2), &v[0]);
+    GetTableCellVal(panel, kTable, MakePoint(2, 2), &v[1]);
+    GetTableCellVal(panel, kTable, MakePoint(1, 1), &v[2]);
+    GetTableCellVal(panel, kTable, MakePoint(2, 1), &v[3]);
+    EXPECT_EQ(v[0], 1.5);
+    EXPECT_EQ(v[1], -0.25);
+    EXPECT_EQ(v[2], 0.0);
+    EXPECT_EQ(v[3], 0.0);
+
+    using platform::testing::visibleMenuItems;
+    EXPECT_EQ(visibleMenuItems(panel, kTable),
+              (std::vector<int>{VAL_MENU_ITEM_COPY, VAL_MENU_ITEM_PASTE, VAL_MENU_ITEM_CLEAR}));
+    ASSERT_EQ(HideBuiltInCtrlMenuItem(panel, kTable, VAL_MENU_ITEM_PASTE), 0);
+    EXPECT_EQ(visibleMenuItems(panel, kTable), (std::vector<int>{VAL_MENU_ITEM_COPY, VAL_MENU_ITEM_CLEAR}));
+    EXPECT_FALSE(actions[1]->isVisible());
+    EXPECT_EQ(HideBuiltInCtrlMenuItem(panel, kTable, -1), PLATFORM_ERR_ARGUMENT);
+    EXPECT_EQ(HideBuiltInCtrlMenuItem(panel, kTable, -5), PLATFORM_ERR_ARGUMENT);
+    EXPECT_EQ(visibleMenuItems(panel, kTable), (std::vector<int>{VAL_MENU_ITEM_COPY, VAL_MENU_ITEM_CLEAR}));
+    EXPECT_LT(HideBuiltInCtrlMenuItem(panel, kTextBox, VAL_MENU_ITEM_COPY), 0) << "not a table";
+}
+
+TEST_F(Controls, TimerTicksWhileEnabled)
+{
+    int enabled = -1, interval = -1;
+    ASSERT_EQ(GetCtrlAttribute(panel, kTicker, ATTR_TIMER_INTERVAL_MS, &interval), 0);
+    EXPECT_EQ(interval, 20) << "0.02 s in the resource";
+    GetCtrlAttribute(panel, kStillTimer, ATTR_TIMER_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0) << "enabled = 0 in the resource";
+
+    ASSERT_EQ(SetCtrlAttribute(panel, kTicker, ATTR_TIMER_ENABLED, 1), 0);
+    GetCtrlAttribute(panel, kTicker, ATTR_TIMER_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 1);
+    runEventLoop(300);
+    const size_t ticks = eventsOf(kTicker).size();
+    EXPECT_GE(ticks, 3u);
+    EXPECT_LE(ticks, 16u);
+    for (int e : eventsOf(kTicker))
+        EXPECT_EQ(e, EVENT_TIMER_TICK);
+
+    ASSERT_EQ(SetCtrlAttribute(panel, kTicker, ATTR_TIMER_ENABLED, 0), 0);
+    runEventLoop(150);
+    EXPECT_EQ(eventsOf(kTicker).size(), ticks) << "no tick once disabled";
+
+    ASSERT_EQ(SetCtrlAttribute(panel, kTicker, ATTR_TIMER_INTERVAL_MS, 75), 0);
+    GetCtrlAttribute(panel, kTicker, ATTR_TIMER_INTERVAL_MS, &interval);
+    EXPECT_EQ(interval, 75);
+    GetCtrlAttribute(panel, kTicker, ATTR_TIMER_ENABLED, &enabled);
+    EXPECT_EQ(enabled, 0) << "a new interval does not start the timer";
+}
+
+TEST_F(Controls, NumericAndSlideHoldDoubles)
+{
+    struct Case {
+        const char *name;
+        int control;
+        double set, expected;
+    } cases[] = {
+        {"numeric in range", kNumeric, 2.125, 2.125},
+        {"numeric rounds to its precision", kNumeric, 1.23456, 1.235},
+        {"numeric above max", kNumeric, 11.0, 10.0},
+        {"numeric below min", kNumeric, -20.0, -10.0},
+        {"slide in range", kSlide, 12.5, 12.5},
+        {"slide above max", kSlide, 60.0, 50.0},
+        {"slide below its default min", kSlide, -1.0, 0.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(SetCtrlVal(panel, c.control, c.set), 0);
+        double value = -99, attribute = -99;
+        ASSERT_EQ(GetCtrlVal(panel, c.control, &value), 0);
+        ASSERT_EQ(GetCtrlAttribute(panel, c.control, ATTR_CTRL_VAL, &attribute), 0);
+        EXPECT_DOUBLE_EQ(value, c.expected);
+        EXPECT_EQ(attribute, value);
+    }
+    EXPECT_TRUE(eventsOf(kNumeric).empty());
+}
+
+} // namespace
