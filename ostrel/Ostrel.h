@@ -851,9 +851,8 @@ OSTREL_API char *ZR_GenString_by_CurrDateTime(char *text, const char *format, in
  * a syllable code is those two bytes read as a little-endian 16-bit value.
  * Digit arrays are least significant first and hold either digit values
  * (0 to 559) or syllable codes, as each function says. A numeral worth
- * 2^32 or more does not convert to a value. The SL_ZRSys560_ functions
- * and their ZRSys560_ twins, which pass everything through unchanged, do
- * the same; none keeps anything between calls.
+ * 2^32 or more does not convert to a value. None of the functions keeps
+ * anything between calls.
  */
 
 /* The 560 syllables of the digits 0 to 559, two bytes each: digit
@@ -868,57 +867,47 @@ extern const unsigned char zrsys560ch[560][2];
 
 /* Reverses the first `count` elements of `array` in place; a count below
  * 2 changes nothing. */
-OSTREL_API void SL_ZRSys560_FlipShortArray(int16_t *array, int count);
+OSTREL_API void ZRSys560_FlipShortArray(int16_t *array, int count);
 
 /* Returns the digit (0 to 559) whose syllable code is `code`, or -1. */
-OSTREL_API int SL_ZRSys560_FindIndex(int16_t code);
+OSTREL_API int ZRSys560_FindIndex(int16_t code);
 
 /* Writes the syllable of `digit` and a terminator to `out` (3 bytes); a
  * digit outside 0 to 559 writes an empty text. */
-OSTREL_API void SL_ZRSys560_GetSys560Char(int16_t digit, char *out);
+OSTREL_API void ZRSys560_GetSys560Char(int16_t digit, char *out);
 
 /* Writes the digit values of `value` to `digits`, least significant first
  * (one to four elements; 0 gives the one digit 0). Returns the number of
  * digits, also stored in *count. */
-OSTREL_API int SL_ZRSys560_ui_to_Sys560Number(unsigned int value, int16_t *digits, int *count);
+OSTREL_API int ZRSys560_ui_to_Sys560Number(unsigned int value, int16_t *digits, int *count);
 
 /* Reads `count` syllable codes, least significant first, as a numeral.
  * Returns 1 and stores its value in *value (0 for a count below 1), or
  * returns 0 and stores 0 when a code is no syllable of the table (digit
  * values are none) or the numeral is worth 2^32 or more. */
-OSTREL_API int SL_ZRSys560_Sys560Number_to_ui(const int16_t *codes, int count, unsigned int *value);
+OSTREL_API int ZRSys560_Sys560Number_to_ui(const int16_t *codes, int count, unsigned int *value);
 
 /* Writes to `text` the syllables of `count` digit values, most significant
  * (the last element) first; a digit outside 0 to 559 writes nothing, a
  * count below 1 gives an empty text. `text` needs 2 * count + 1 bytes.
  * Returns 1. */
-OSTREL_API int SL_ZRSys560_Sys560Number_to_String(const int16_t *digits, int count, char *text);
+OSTREL_API int ZRSys560_Sys560Number_to_String(const int16_t *digits, int count, char *text);
 
 /* Splits `text` into n = strlen(text) / 2 byte pairs (a final odd byte is
  * ignored) and writes their 16-bit codes to `codes`, the text's last pair
  * first, followed by a 0 element; no pair is checked. `codes` needs n + 1
  * elements. Returns n, also stored in *count. */
-OSTREL_API int SL_ZRSys560_String_to_Sys560Number(const char *text, int16_t *codes, int *count);
+OSTREL_API int ZRSys560_String_to_Sys560Number(const char *text, int16_t *codes, int *count);
 
 /* Writes the numeral of `value` to `text`, which needs 9 bytes. Returns 1. */
-OSTREL_API int SL_ZRSys560_ui_to_String(unsigned int value, char *text);
+OSTREL_API int ZRSys560_ui_to_String(unsigned int value, char *text);
 
 /* Reads `text` as a numeral of any length, its byte pairs taken as by
- * SL_ZRSys560_String_to_Sys560Number (the empty text is worth 0). Returns 1
+ * ZRSys560_String_to_Sys560Number (the empty text is worth 0). Returns 1
  * and stores the value in *value, or returns 0 and stores 0 when a pair is
  * no syllable of the table or the numeral is worth 2^32 or more. */
-OSTREL_API int SL_ZRSys560_String_to_ui(const char *text, unsigned int *value);
-
-/* The same nine functions, passing their arguments and results through. */
-OSTREL_API void ZRSys560_FlipShortArray(int16_t *array, int count);
-OSTREL_API int ZRSys560_FindIndex(int16_t code);
-OSTREL_API void ZRSys560_GetSys560Char(int16_t digit, char *out);
-OSTREL_API int ZRSys560_ui_to_Sys560Number(unsigned int value, int16_t *digits, int *count);
-OSTREL_API int ZRSys560_Sys560Number_to_ui(const int16_t *codes, int count, unsigned int *value);
-OSTREL_API int ZRSys560_Sys560Number_to_String(const int16_t *digits, int count, char *text);
-OSTREL_API int ZRSys560_String_to_Sys560Number(const char *text, int16_t *codes, int *count);
-OSTREL_API int ZRSys560_ui_to_String(unsigned int value, char *text);
 OSTREL_API int ZRSys560_String_to_ui(const char *text, unsigned int *value);
+
 
 /* ==== Adapter address and PC identifier =============================== */
 /*
@@ -959,7 +948,7 @@ OSTREL_API void ZR_Conv_MAC_to_PCID(const char *mac, char *pcid);
 
 /* Writes to `mac` (18 bytes) the address text of the PC identifier `pcid`:
  * the numeral before its first "-" and the rest after it, read as by
- * SL_ZRSys560_String_to_ui (an empty one is worth 0), each written as at
+ * ZRSys560_String_to_ui (an empty one is worth 0), each written as at
  * least six upper-case hexadecimal digits of which the first six are used.
  * Returns 1; returns 0 with `mac` empty when `pcid` has no "-" or a
  * numeral does not convert. */

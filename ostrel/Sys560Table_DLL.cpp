@@ -1,6 +1,7 @@
 // The numeral functions under their second family name; each passes its
 // arguments and result through to its SL_ twin.
 #include "ostrel/Ostrel.h"
+#include "ostrel/Sys560Table_StaticLib.h"
 
 void ZRSys560_FlipShortArray(int16_t *array, int count)
 {

@@ -1,4 +1,5 @@
 #include "ostrel/Ostrel.h"
+#include "ostrel/Sys560Table_StaticLib.h"
 
 #include <cstdint>
 #include <cstring>

@@ -74,10 +74,7 @@ TEST(Exports, ExactlyTheImplementedFunctions)
         "ZR_Extract_HMS_from_Stime", "ZR_Generate_Date_string", "ZR_Generate_Time_string",
         "ZR_GenString_by_DateTime", "ZR_GenString_by_CurrDateTime",
         // Base-560 numerals, and their syllable table, which is exported data
-        "zrsys560ch", "SL_ZRSys560_FlipShortArray", "SL_ZRSys560_FindIndex",
-        "SL_ZRSys560_GetSys560Char", "SL_ZRSys560_ui_to_Sys560Number", "SL_ZRSys560_Sys560Number_to_ui",
-        "SL_ZRSys560_Sys560Number_to_String", "SL_ZRSys560_String_to_Sys560Number",
-        "SL_ZRSys560_ui_to_String", "SL_ZRSys560_String_to_ui", "ZRSys560_FlipShortArray",
+        "zrsys560ch", "ZRSys560_FlipShortArray",
         "ZRSys560_FindIndex", "ZRSys560_GetSys560Char", "ZRSys560_ui_to_Sys560Number",
         "ZRSys560_Sys560Number_to_ui", "ZRSys560_Sys560Number_to_String",
         "ZRSys560_String_to_Sys560Number", "ZRSys560_ui_to_String", "ZRSys560_String_to_ui",

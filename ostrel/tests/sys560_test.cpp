@@ -87,16 +87,6 @@ TEST(Sys560Table, KnownRows)
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(zrsys560ch[549]), 2), "훕");
 }
 
-// Both families of names, which must agree.
-struct Family {
-    const char *name;
-    int (*toText)(unsigned int, char *);
-    int (*toValue)(const char *, unsigned int *);
-};
-const Family kFamilies[] = {
-    {"SL_ZRSys560_", SL_ZRSys560_ui_to_String, SL_ZRSys560_String_to_ui},
-    {"ZRSys560_", ZRSys560_ui_to_String, ZRSys560_String_to_ui},
-};
 
 TEST(Sys560Numeral, ValuesAndTheirTexts)
 {
@@ -118,18 +108,17 @@ TEST(Sys560Numeral, ValuesAndTheirTexts)
         {"largest 32-bit value", UINT_MAX, "구성추성"},
         {"digit 549 (extension code)", 549, "훕"},
     };
-    for (const Family &family : kFamilies)
-        for (const Row &row : rows) {
-            SCOPED_TRACE(std::string(family.name) + ": " + row.name);
-            Dest text(9);
-            EXPECT_EQ(family.toText(row.value, text.data()), 1);
-            EXPECT_EQ(text.terminatedText(), row.text);
-            EXPECT_TRUE(text.guardIntact());
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Dest text(9);
+        EXPECT_EQ(ZRSys560_ui_to_String(row.value, text.data()), 1);
+        EXPECT_EQ(text.terminatedText(), row.text);
+        EXPECT_TRUE(text.guardIntact());
 
-            unsigned int value = 12345;
-            EXPECT_EQ(family.toValue(exactCopy(row.text).data(), &value), 1);
-            EXPECT_EQ(value, row.value);
-        }
+        unsigned int value = 12345;
+        EXPECT_EQ(ZRSys560_String_to_ui(exactCopy(row.text).data(), &value), 1);
+        EXPECT_EQ(value, row.value);
+    }
 }
 
 TEST(Sys560Numeral, TextsToValues)
@@ -156,13 +145,12 @@ TEST(Sys560Numeral, TextsToValues)
         {"long text of non-zero digits", repeated(gak, 500), 0, 0},
         {"long malformed text", repeated("A", 1001), 0, 0},
     };
-    for (const Family &family : kFamilies)
-        for (const Row &row : rows) {
-            SCOPED_TRACE(std::string(family.name) + ": " + row.name);
-            unsigned int value = 12345;
-            EXPECT_EQ(family.toValue(exactCopy(row.text).data(), &value), row.result);
-            EXPECT_EQ(value, row.value);
-        }
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        unsigned int value = 12345;
+        EXPECT_EQ(ZRSys560_String_to_ui(exactCopy(row.text).data(), &value), row.result);
+        EXPECT_EQ(value, row.value);
+    }
 }
 
 // Random values, and the values on either side of each length step, go to
@@ -179,17 +167,17 @@ TEST(Sys560Numeral, RoundTripAndLength)
     }
     for (unsigned int v : values) {
         char text[9];
-        ASSERT_EQ(SL_ZRSys560_ui_to_String(v, text), 1);
+        ASSERT_EQ(ZRSys560_ui_to_String(v, text), 1);
         const size_t expected = v < 560u ? 2 : v < 313600u ? 4 : v < 175616000u ? 6 : 8;
         ASSERT_EQ(std::strlen(text), expected) << v;
         unsigned int back = 0;
-        ASSERT_EQ(SL_ZRSys560_String_to_ui(text, &back), 1) << v;
+        ASSERT_EQ(ZRSys560_String_to_ui(text, &back), 1) << v;
         ASSERT_EQ(back, v);
 
         int16_t codes[5];
         int count = 0;
-        ASSERT_EQ(SL_ZRSys560_String_to_Sys560Number(text, codes, &count), static_cast<int>(expected / 2));
-        ASSERT_EQ(SL_ZRSys560_Sys560Number_to_ui(codes, count, &back), 1);
+        ASSERT_EQ(ZRSys560_String_to_Sys560Number(text, codes, &count), static_cast<int>(expected / 2));
+        ASSERT_EQ(ZRSys560_Sys560Number_to_ui(codes, count, &back), 1);
         ASSERT_EQ(back, v);
     }
 }
@@ -337,7 +325,7 @@ TEST(Sys560Digits, FindIndexAndSyllable)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ZRSys560_FindIndex(row.code), row.digit);
-        EXPECT_EQ(SL_ZRSys560_FindIndex(row.code), row.digit);
+        EXPECT_EQ(ZRSys560_FindIndex(row.code), row.digit);
     }
 
     struct CharRow {

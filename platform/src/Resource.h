@@ -20,6 +20,20 @@
 //   maxlength = 259               ; any other key is the kind's to read
 //
 // The file is UTF-8. Geometry is in pixels of the panel's client area.
+//
+// Kinds, and the keys each reads beside the common ones:
+//   string    a one-line text field       maxlength (bytes, default 255)
+//   message   a line of text the program shows
+//   command   a button
+//   ring      a list to pick one item from
+//   toggle    an on/off box with its label
+//   textbox   a text of many lines
+//   table     a grid of numbers           rows, columns (default 1 each)
+//   numeric   a number entry              min, max, precision (decimals, 2)
+//   slide     a progress bar              min (default 0), max (default 100)
+//   timer     no widget; ticks its callback  interval (seconds, default 1),
+//                                         enabled (default 1)
+//   graph     XY plots
 #pragma once
 
 #include "Control.h"
