@@ -105,6 +105,24 @@ inline locale_t cLocale()
     return c;
 }
 
+// Runs `work` with numbers written and read as the C locale does,
+// whatever locale the program set ("2,5" would neither show as meant nor
+// read back); gives what `work` gives.
+template <class Work>
+auto inCLocale(Work work)
+{
+    const locale_t c = cLocale();
+    struct Restore {
+        locale_t previous;
+        ~Restore()
+        {
+            if (previous)
+                uselocale(previous);
+        }
+    } restore{c ? uselocale(c) : static_cast<locale_t>(nullptr)};
+    return work();
+}
+
 // atoi: leading white space, an optional sign, decimal digits; 0 without
 // digits. A value beyond the int range gives INT_MIN or INT_MAX.
 inline int toInt(const char *text)

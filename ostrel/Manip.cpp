@@ -512,22 +512,6 @@ int ZR_Capture_String_from_fp(FILE *stream, const char *startMarker, const char 
 
 // ---- Settings tables: keyed text and data arrays ------------------------------
 
-namespace {
-
-// Runs `write` with numbers formatted in the C locale, whatever locale the
-// program set: a settings file written as "2,5" would not read back.
-template <class Write>
-void inCLocale(Write write)
-{
-    const locale_t c = ostrel::keyed::cLocale();
-    const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
-    write();
-    if (previous)
-        uselocale(previous);
-}
-
-} // namespace
-
 void ZR_Proc_INIDESetting(ZR_INIDE *table, int index, void *variable, const char *key, int type)
 {
     ZR_INIDE &entry = table[index];
@@ -568,7 +552,7 @@ void ZR_Proc_in_Open_INI(FILE *stream, ZR_INIDE *table, int count)
 
 void ZR_Proc_in_Save_INI(FILE *stream, ZR_INIDE *table, int count)
 {
-    inCLocale([&] {
+    ostrel::keyed::inCLocale([&] {
         for (int i = 0; i < count; ++i) {
             const ZR_INIDE &entry = table[i];
             if (!entry.variable)

@@ -5,7 +5,6 @@
 #include "ostrel/FormatCheck.h"
 #include "ostrel/KeyedText.h"
 #include "ostrel/ReplaceScan.h"
-#include "ostrel/WholeChars.h"
 
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
@@ -27,24 +26,7 @@ namespace {
 // The longest text the string-value functions put into a control.
 constexpr size_t kMaxControlText = 259;
 
-// Runs `work` with numbers written and read as the C locale does, whatever
-// locale the program set: "2,5" would neither show as the program meant
-// nor read back.
-template <class Work>
-auto inCLocale(Work work)
-{
-    const locale_t c = ostrel::keyed::cLocale();
-    const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
-    struct Restore {
-        locale_t previous;
-        ~Restore()
-        {
-            if (previous)
-                uselocale(previous);
-        }
-    } restore{previous};
-    return work();
-}
+using ostrel::keyed::inCLocale;
 
 // The text `format` writes for `value`, when it is no longer than a
 // control's text may be. The format must be one the check passed.

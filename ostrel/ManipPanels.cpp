@@ -1,5 +1,6 @@
 // Panel placement, the application frame and freeing helpers.
 #include "ostrel/Ostrel.h"
+#include "ostrel/WholeChars.h"
 
 #include "platform/Platform.h"
 
@@ -46,21 +47,6 @@ int truncated(double v)
 int clampedInt(long long v)
 {
     return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-}
-
-// The longest head of `text` of at most `limit` bytes that does not split
-// a double-byte character.
-size_t wholeCharactersWithin(const std::string &text, size_t limit)
-{
-    size_t end = 0;
-    while (end < text.size()) {
-        const unsigned char c = static_cast<unsigned char>(text[end]);
-        const size_t width = c >= 0x81 && c <= 0xFE && end + 1 < text.size() ? 2 : 1;
-        if (end + width > limit)
-            break;
-        end += width;
-    }
-    return end;
 }
 
 constexpr int kTitleLimit = 255;
@@ -125,7 +111,7 @@ void CalibrationMainPanel(int panel)
         return;
     old[kTitleLimit] = '\0';
     std::string title = std::string(VENDOR_LABEL) + " - " + old;
-    title.resize(wholeCharactersWithin(title, kTitleLimit));
+    title.resize(ostrel::wholeCharsWithin(title.c_str(), kTitleLimit));
     SetPanelAttribute(panel, ATTR_TITLE, reinterpret_cast<intptr_t>(title.c_str()));
 }
 

@@ -160,11 +160,7 @@ void valuePopup(const char *title, const char *text, const std::string &value)
 void JPX_ValuePopup(const char *title, const char *text, float value)
 {
     char number[64];
-    const locale_t c = ostrel::keyed::cLocale();
-    const locale_t previous = c ? uselocale(c) : static_cast<locale_t>(nullptr);
-    std::snprintf(number, sizeof number, "%g", static_cast<double>(value));
-    if (previous)
-        uselocale(previous);
+    ostrel::keyed::inCLocale([&] { return std::snprintf(number, sizeof number, "%g", static_cast<double>(value)); });
     valuePopup(title, text, number);
 }
 
