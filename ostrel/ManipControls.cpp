@@ -118,14 +118,21 @@ int loadTextFile(int panel, int textBox, const char *path, bool replace)
     char piece[kPiece + 1];
     size_t length = 0;
     bool pendingLead = false; // the last byte starts a double-byte character
-    // Appends the first `upTo` bytes and keeps the rest for the next piece.
+    // Pieces are appended in batches: the text box holds the same text,
+    // and a large file costs a few appends rather than one per line.
+    constexpr size_t kBatch = 64 * 1024;
+    std::string batch;
+    auto appendBatch = [&] {
+        if (!batch.empty())
+            SetCtrlAttribute(panel, textBox, ATTR_CTRL_VAL, reinterpret_cast<intptr_t>(batch.c_str()));
+        batch.clear();
+    };
+    // Takes the first `upTo` bytes as a piece and keeps the rest for the
+    // next one. A piece ends at a NUL byte, as a text read by fgets does.
     auto flush = [&](size_t upTo) {
-        if (upTo > 0) {
-            const char kept = piece[upTo];
-            piece[upTo] = '\0';
-            SetCtrlAttribute(panel, textBox, ATTR_CTRL_VAL, reinterpret_cast<intptr_t>(piece));
-            piece[upTo] = kept;
-        }
+        batch.append(piece, strnlen(piece, upTo));
+        if (batch.size() >= kBatch)
+            appendBatch();
         std::memmove(piece, piece + upTo, length - upTo);
         length -= upTo;
     };
@@ -145,6 +152,7 @@ int loadTextFile(int panel, int textBox, const char *path, bool replace)
             flush(pendingLead ? length - 1 : length);
     }
     flush(length);
+    appendBatch();
     std::fclose(file);
     SetCtrlAttribute(panel, textBox, ATTR_VISIBLE, visible);
     return 1;

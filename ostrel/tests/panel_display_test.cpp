@@ -72,11 +72,11 @@ protected:
     {
         bool seen = false;
         QObject scope; // a timer that never fired goes with it
-        QTimer::singleShot(50, &scope, [&] { seen = visible(); });
+        QTimer::singleShot(20, &scope, [&] { seen = visible(); });
         QElapsedTimer clock;
         clock.start();
         wait();
-        EXPECT_GE(clock.elapsed(), 200);
+        EXPECT_GE(clock.elapsed(), 500);
         return seen;
     }
     int logo = 0;
@@ -88,7 +88,7 @@ TEST_F(LogoPanels, LogoShowsAndHides)
     EXPECT_TRUE(visible());
     ZR_ViewLogo(logo, 0);
     EXPECT_FALSE(visible());
-    EXPECT_TRUE(visibleDuring([&] { ZR_ViewLogo_delay(logo, 0.2); }));
+    EXPECT_TRUE(visibleDuring([&] { ZR_ViewLogo_delay(logo, 0.5); }));
     EXPECT_FALSE(visible());
 }
 
@@ -103,7 +103,7 @@ TEST_F(LogoPanels, MessageSetsTheTextBeforeShowing)
     EXPECT_FALSE(visible());
     EXPECT_EQ(message(), text);
 
-    EXPECT_TRUE(visibleDuring([&] { ZR_ViewMessage_delay(logo, kMessage, reinterpret_cast<intptr_t>("Done"), 0.2); }));
+    EXPECT_TRUE(visibleDuring([&] { ZR_ViewMessage_delay(logo, kMessage, reinterpret_cast<intptr_t>("Done"), 0.5); }));
     EXPECT_FALSE(visible());
     EXPECT_EQ(message(), "Done");
 }

@@ -118,7 +118,14 @@ TEST(PanelHelpersExample, APersonWorksThroughThePanel)
         // Sampling fills the graph's window of the last 100 samples.
         SetCtrlAttribute(MAIN, TIMER, ATTR_TIMER_INTERVAL_MS, 2);
         click(START);
-        runFor(1500);
+        // Ticks come from the event loop: let it run until the window is
+        // full (a loaded machine may need a while; 10 s at most).
+        for (int waited = 0; waited < 10000; waited += 100) {
+            runFor(100);
+            const auto shown = platform::testing::graphPlots(MAIN, GRAPH);
+            if (shown.size() == 1 && shown[0].x.size() == 100 && shown[0].x.front() > 0)
+                break;
+        }
         click(STOP);
         const auto plots = platform::testing::graphPlots(MAIN, GRAPH);
         ASSERT_EQ(plots.size(), 1u);
