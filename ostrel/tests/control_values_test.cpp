@@ -288,6 +288,8 @@ TEST_F(ControlValues, TextFileLoadsIntoTheTextBox)
         {"a lone carriage return stays", "a\rb\r\r\n", {"a\rb\r"}},
         {"empty file", "", {}},
         {"a 1200-byte line in pieces of 511, 511 and 178", std::string(1200, 'p') + "\nq", {std::string(1200, 'p'), "q"}},
+        {"a NUL byte ends its piece only", std::string("ab\0cd\nef\n", 9), {"abef"}},
+        {"a file larger than one append", std::string(100000, 'r') + "\nend", {std::string(100000, 'r'), "end"}},
     };
     const std::string path = pathOf("in.txt");
     for (const Case &c : cases) {
