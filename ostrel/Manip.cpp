@@ -1,5 +1,6 @@
 #include "ostrel/Ostrel.h"
 #include "ostrel/FixedField.h"
+#include "ostrel/IntRange.h"
 #include "ostrel/KeyedText.h"
 
 #include "platform/AnsiFiles.h"
@@ -204,30 +205,6 @@ void ZR_Swap_String(char *first, char *second, int count)
     second[n] = '\0';
 }
 
-// ---- Numbers to ints ---------------------------------------------------------
-
-namespace {
-
-// True when `value` truncated toward zero is an int; converting any other
-// double (NaN included) to int is undefined.
-bool truncatesToInt(double value)
-{
-    return value > -2147483649.0 && value < 2147483648.0;
-}
-
-// Whole part toward zero, saturating at the ends of the int range; NaN
-// gives 0.
-int wholeTowardZero(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (!truncatesToInt(value))
-        return value > 0 ? INT_MAX : INT_MIN;
-    return static_cast<int>(value);
-}
-
-} // namespace
-
 // ---- Interpolation, rounding and unit scaling -------------------------------
 
 namespace {
@@ -336,7 +313,7 @@ double ZR_LinearInterp_NotSortedArrayY(const double *xs, const double *ys, int n
 int ZR_ceil(double x)
 {
     // Ceilings beyond the int range stick at its ends; NaN gives 0.
-    const int b = wholeTowardZero(x);
+    const int b = ostrel::wholeTowardZero(x);
     return x - b > 0 && b < INT_MAX ? b + 1 : b;
 }
 
@@ -402,12 +379,12 @@ void Extract_HMS_from_Htime(double htime, int *hour, int *minute, int *second)
 {
     // The 0.001 lifts values that fall a rounding error short of a whole
     // minute or second; what lands on 60 stays 60 (no carry).
-    const int h = wholeTowardZero(htime);
+    const int h = ostrel::wholeTowardZero(htime);
     const double f = 60.0 * (htime - h);
-    const int m = wholeTowardZero(f + 0.001);
+    const int m = ostrel::wholeTowardZero(f + 0.001);
     *hour = h;
     *minute = m;
-    *second = wholeTowardZero(60.0 * (f - m) + 0.001);
+    *second = ostrel::wholeTowardZero(60.0 * (f - m) + 0.001);
 }
 
 void ZR_Extract_HMS_from_Htime(double htime, int *hour, int *minute, int *second)
@@ -532,7 +509,7 @@ void ZR_Proc_in_Open_INI(FILE *stream, ZR_INIDE *table, int count)
             // A number no int holds leaves the variable as it was rather
             // than making up a value.
             const double value = ZR_GetStringItem_double(stream, entry.key, *variable);
-            if (truncatesToInt(value))
+            if (ostrel::truncatesToInt(value))
                 *variable = static_cast<int>(value);
             break;
         }

@@ -1,5 +1,6 @@
 // Panel placement, the application frame and freeing helpers.
 #include "ostrel/Ostrel.h"
+#include "ostrel/IntRange.h"
 #include "ostrel/WholeChars.h"
 
 #include "platform/Platform.h"
@@ -29,24 +30,6 @@ Geometry panelGeometry(int panel)
     GetPanelAttribute(panel, ATTR_HEIGHT, &g.height);
     GetPanelAttribute(panel, ATTR_WIDTH, &g.width);
     return g;
-}
-
-// Truncates toward zero; positions beyond the int range stop at its ends.
-int truncated(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
-// Keeps `v` within the int range.
-int clampedInt(long long v)
-{
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
 }
 
 constexpr int kTitleLimit = 255;
@@ -86,8 +69,8 @@ int ZR_MovePanelCenter(int parent, int panel)
     if (left < frame)
         left = frame;
 
-    SetPanelAttribute(panel, ATTR_TOP, clampedInt(top));
-    SetPanelAttribute(panel, ATTR_LEFT, clampedInt(left));
+    SetPanelAttribute(panel, ATTR_TOP, ostrel::clampedToInt(top));
+    SetPanelAttribute(panel, ATTR_LEFT, ostrel::clampedToInt(left));
     return 0;
 }
 
@@ -95,12 +78,12 @@ void ZR_SetSubPanelPos(int parent, int panel, int leftOffset, int topOffset)
 {
     const Geometry p = panelGeometry(parent);
     const Geometry own = panelGeometry(panel);
-    const int centreX = truncated(p.left + p.width / 2.0);
-    const int centreY = truncated(p.top + p.height / 2.0);
-    const int top = topOffset < 0 ? truncated(centreY - own.height / 2.0)
-                                  : truncated(static_cast<double>(p.top) + topOffset);
-    const int left = leftOffset < 0 ? truncated(centreX - own.width / 2.0)
-                                    : truncated(static_cast<double>(p.left) + leftOffset);
+    const int centreX = ostrel::wholeTowardZero(p.left + p.width / 2.0);
+    const int centreY = ostrel::wholeTowardZero(p.top + p.height / 2.0);
+    const int top = topOffset < 0 ? ostrel::wholeTowardZero(centreY - own.height / 2.0)
+                                  : ostrel::wholeTowardZero(static_cast<double>(p.top) + topOffset);
+    const int left = leftOffset < 0 ? ostrel::wholeTowardZero(centreX - own.width / 2.0)
+                                    : ostrel::wholeTowardZero(static_cast<double>(p.left) + leftOffset);
     SetPanelPos(panel, top, left);
 }
 

@@ -1,22 +1,12 @@
 // The monitor table: the machine's monitors and the rectangle they span.
 #include "ostrel/Ostrel.h"
+#include "ostrel/IntRange.h"
 
 #include "platform/Platform.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-
-namespace {
-
-// a + b without leaving the int range.
-int sumWithin(int a, int b)
-{
-    const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
-} // namespace
 
 extern "C" {
 
@@ -72,8 +62,8 @@ void ZRMonitor_GetAllMonitorInfo(ZRMonitor *table)
         GetMonitorAttribute(e.id, ATTR_TOP, &e.top);
         table->top = std::min(table->top, e.top);
         table->left = std::min(table->left, e.left);
-        table->bottom = std::max(table->bottom, sumWithin(e.top, e.height));
-        table->right = std::max(table->right, sumWithin(e.left, e.width));
+        table->bottom = std::max(table->bottom, ostrel::clampedToInt(0LL + e.top + e.height));
+        table->right = std::max(table->right, ostrel::clampedToInt(0LL + e.left + e.width));
     }
 }
 
