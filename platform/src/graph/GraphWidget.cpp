@@ -872,28 +872,203 @@ constexpr std::size_t kChunk = 1 << 18;
 
 } // namespace
 
+// How the graph is laid out at one size: the plot area, both axis mappings
+// and the ticks with their labels.
+struct TickMark {
+    double value;
+    int pixel;     // -1 when rounding put it off the area
+    QString text;
+    QRect rect;    // where its label goes
+    bool labelled; // false when the label would overlap another or leave the widget
+};
+
+struct Layout {
+    bool drawable = false;
+    int textH = 0;
+    Frame f;
+    AxisScale xs, ys;
+    std::vector<TickMark> xTicks, yTicks;
+};
+
 struct GraphWidget::Private {
     std::vector<std::unique_ptr<Plot>> plots;
     int nextHandle = 1;
     bool autoscale[2] = {true, true};
     double manualLo[2] = {0, 0};
     double manualHi[2] = {10, 10};
+    // A person's zoom or pan: while set, the axis shows exactly this range.
+    bool viewSet[2] = {false, false};
+    double viewLo[2] = {0, 0};
+    double viewHi[2] = {0, 0};
     QColor plotAreaColor = Qt::black;
     QColor gridColor = QColor(80, 80, 80);
     bool reduce = true;
     Drawing scratch;
     std::vector<std::uint8_t> rowMarks;
 
+    Bounds dataBounds() const;
+    AxisScale scaleFor(int axis, const Bounds &all, int maxTicks) const;
+    Layout layout(QSize size, const QFontMetrics &fm) const;
+    void paint(QPainter &p, const Layout &L, QSize size, const QPalette &pal);
     void paintPlot(QPainter &p, Plot &plot, const Frame &f, const CacheKey &key);
 };
+
+namespace {
+
+// A range a person may zoom or pan to: finite, not beyond what the axes
+// draw, and wide enough that the ticks stay apart.
+bool usableView(double lo, double hi)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo))
+        return false;
+    if (std::fabs(lo) > kRangeLimit || std::fabs(hi) > kRangeLimit)
+        return false;
+    const double magnitude = std::max(std::fabs(lo), std::fabs(hi));
+    return hi - lo > magnitude * 1e-10 && hi - lo > 1e-190;
+}
+
+} // namespace
+
+Bounds GraphWidget::Private::dataBounds() const
+{
+    Bounds all;
+    for (const auto &plot : plots) {
+        const Bounds &b = plot->bounds;
+        if (!b.any)
+            continue;
+        if (!all.any) {
+            all = b;
+            continue;
+        }
+        all.xlo = std::min(all.xlo, b.xlo);
+        all.xhi = std::max(all.xhi, b.xhi);
+        all.ylo = std::min(all.ylo, b.ylo);
+        all.yhi = std::max(all.yhi, b.yhi);
+    }
+    return all;
+}
+
+AxisScale GraphWidget::Private::scaleFor(int axis, const Bounds &all, int maxTicks) const
+{
+    if (viewSet[axis])
+        return scaleAxis(viewLo[axis], viewHi[axis], false, maxTicks);
+    if (!autoscale[axis])
+        return scaleAxis(manualLo[axis], manualHi[axis], false, maxTicks);
+    if (!all.any)
+        return scaleAxis(0, 10, true, maxTicks);
+    return axis == XAxis ? scaleAxis(all.xlo, all.xhi, true, maxTicks)
+                         : scaleAxis(all.ylo, all.yhi, true, maxTicks);
+}
+
+// The y labels go left of the area, right-aligned; the x labels centred
+// under their ticks. Tick steps are 1, 2 or 5 times a power of ten, as many
+// as leave room between the labels; a label that would still touch the one
+// before it, or leave the widget, is not drawn (its tick and grid line are).
+Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
+{
+    Layout L;
+    const int textH = fm.height();
+    L.textH = textH;
+    const int top = textH / 2 + 4;
+    const int bottom = size.height() - (textH + 8) - 1;
+    const int areaH = bottom - top + 1;
+    if (areaH < 2)
+        return L;
+    const Bounds all = dataBounds();
+
+    L.ys = scaleFor(LeftYAxis, all, std::max(2, areaH / (2 * textH + 6)));
+    std::vector<QString> yTexts;
+    int labelW = 0;
+    for (double t : L.ys.ticks) {
+        yTexts.push_back(tickLabel(t, L.ys));
+        labelW = std::max(labelW, fm.horizontalAdvance(yTexts.back()));
+    }
+    const int yLeft = labelW + 10;
+    if (size.width() - yLeft - 16 < 2)
+        return L;
+
+    // Fewer x ticks until the widest label fits between two of them.
+    constexpr int kGap = 8;
+    int left = yLeft, right = 0, areaW = 0;
+    std::vector<QString> xTexts;
+    std::vector<int> xWidths;
+    for (int maxTicks = std::max(2, (size.width() - yLeft - 16) / 90);; ) {
+        L.xs = scaleFor(XAxis, all, maxTicks);
+        xTexts.clear();
+        xWidths.clear();
+        int widest = 0;
+        for (double t : L.xs.ticks) {
+            xTexts.push_back(tickLabel(t, L.xs));
+            xWidths.push_back(fm.horizontalAdvance(xTexts.back()));
+            widest = std::max(widest, xWidths.back());
+        }
+        const int firstHalf = xWidths.empty() ? 0 : xWidths.front() / 2;
+        const int lastHalf = xWidths.empty() ? 0 : xWidths.back() / 2;
+        left = std::max(yLeft, firstHalf + 2);
+        right = size.width() - std::max(12, lastHalf + 4) - 1;
+        areaW = right - left + 1;
+        if (areaW < 2)
+            return L;
+        const double spacing = L.xs.step * (areaW - 1) / (L.xs.hi - L.xs.lo);
+        if (spacing >= widest + kGap || maxTicks <= 1)
+            break;
+        maxTicks = std::min(maxTicks - 1, std::max(1, static_cast<int>(maxTicks * spacing / (widest + kGap))));
+    }
+
+    Frame &f = L.f;
+    f.area = QRect(left, top, areaW, areaH);
+    f.mx = {double(left), L.xs.lo, (areaW - 1) / (L.xs.hi - L.xs.lo)};
+    f.my = {double(bottom), L.ys.lo, -(areaH - 1) / (L.ys.hi - L.ys.lo)};
+    f.lineBox = {left - 2.0, top - 2.0, right + 2.0, bottom + 2.0};
+    const int zone = kMarkerReach + 3;
+    f.zoneLo = left - zone - 0.5;
+    f.zoneHi = right + zone + 0.5;
+    f.bandLo = top - zone - 0.5;
+    f.bandHi = bottom + zone + 0.5;
+    f.bandTop = top - zone;
+    f.bandRows = areaH + 2 * zone;
+
+    // Ticks lie in the axis range, so their pixels are on the area; the
+    // test only guards against rounding.
+    auto tickPixel = [](const Map &m, double t, int from, int to) {
+        const double v = m(t);
+        return v >= from - 0.5 && v < to + 0.5 ? snap(v) : -1;
+    };
+    int lastRight = std::numeric_limits<int>::min();
+    for (std::size_t i = 0; i < L.xs.ticks.size(); ++i) {
+        TickMark t{L.xs.ticks[i], tickPixel(f.mx, L.xs.ticks[i], left, right), xTexts[i], {}, false};
+        if (t.pixel >= 0) {
+            t.rect = QRect(t.pixel - xWidths[i] / 2, bottom + 5, xWidths[i], textH);
+            t.labelled = t.rect.left() >= 0 && t.rect.right() < size.width() && t.rect.left() > lastRight + 3;
+            if (t.labelled)
+                lastRight = t.rect.right();
+        }
+        L.xTicks.push_back(t);
+    }
+    int lastTop = std::numeric_limits<int>::max();
+    for (std::size_t i = 0; i < L.ys.ticks.size(); ++i) {
+        TickMark t{L.ys.ticks[i], tickPixel(f.my, L.ys.ticks[i], top, bottom), yTexts[i], {}, false};
+        if (t.pixel >= 0) {
+            t.rect = QRect(0, t.pixel - textH / 2, left - 6, textH);
+            t.labelled = t.rect.top() >= 0 && t.rect.bottom() < size.height() && t.rect.bottom() < lastTop;
+            if (t.labelled)
+                lastTop = t.rect.top();
+        }
+        L.yTicks.push_back(t);
+    }
+    L.drawable = true;
+    return L;
+}
 
 GraphWidget::GraphWidget(QWidget *parent) : QWidget(parent), d(new Private)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    initInteraction();
 }
 
 GraphWidget::~GraphWidget()
 {
+    endInteraction();
     delete d;
 }
 
@@ -901,7 +1076,7 @@ std::vector<GraphWidget::PlotView> GraphWidget::plots() const
 {
     std::vector<PlotView> out;
     for (const auto &plot : d->plots)
-        out.push_back({&plot->x, &plot->y, plot->look});
+        out.push_back({&plot->x, &plot->y, plot->look, plot->sortedX});
     return out;
 }
 
@@ -931,22 +1106,26 @@ int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const Plo
     }
     const int handle = plot->handle;
     d->plots.push_back(std::move(plot));
+    plotsChanged();
     update();
     return handle;
 }
 
+// Removing plots is how a program replaces what the graph shows (another
+// file, another record), so it also returns to the program's scaling.
 bool GraphWidget::deletePlot(int handle)
 {
     if (handle == -1) {
         d->plots.clear();
-        update();
-        return true;
+    } else {
+        const auto it = std::find_if(d->plots.begin(), d->plots.end(),
+                                     [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
+        if (it == d->plots.end())
+            return false;
+        d->plots.erase(it);
     }
-    const auto it = std::find_if(d->plots.begin(), d->plots.end(),
-                                 [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
-    if (it == d->plots.end())
-        return false;
-    d->plots.erase(it);
+    plotsChanged();
+    resetView();
     update();
     return true;
 }
@@ -961,7 +1140,8 @@ void GraphWidget::setAutoscale(Axis axis)
     if (axis != XAxis && axis != LeftYAxis)
         return;
     d->autoscale[axis] = true;
-    update();
+    d->viewSet[axis] = false;
+    viewChanged();
 }
 
 // Bounds that are not finite leave the axis as it was; reversed bounds are
@@ -975,7 +1155,8 @@ void GraphWidget::setManualRange(Axis axis, double min, double max)
     d->autoscale[axis] = false;
     d->manualLo[axis] = std::min(min, max);
     d->manualHi[axis] = std::max(min, max);
-    update();
+    d->viewSet[axis] = false;
+    viewChanged();
 }
 
 std::pair<double, double> GraphWidget::manualRange(Axis axis) const
@@ -1021,6 +1202,147 @@ QSize GraphWidget::sizeHint() const
     return {400, 300};
 }
 
+// ---- The view a person chose -------------------------------------------------
+
+bool GraphWidget::isViewChanged() const
+{
+    return d->viewSet[XAxis] || d->viewSet[LeftYAxis];
+}
+
+void GraphWidget::resetView()
+{
+    if (!isViewChanged())
+        return;
+    d->viewSet[XAxis] = d->viewSet[LeftYAxis] = false;
+    viewChanged();
+}
+
+GraphWidget::Geometry GraphWidget::geometryAt(QSize size) const
+{
+    const Layout L = d->layout(size, QFontMetrics(font()));
+    Geometry g;
+    if (!L.drawable)
+        return g;
+    g.area = L.f.area;
+    g.x = {L.f.mx.origin, L.f.mx.lo, L.f.mx.scale};
+    g.y = {L.f.my.origin, L.f.my.lo, L.f.my.scale};
+    g.xRange = {L.xs.lo, L.xs.hi};
+    g.yRange = {L.ys.lo, L.ys.hi};
+    for (const TickMark &t : L.xTicks)
+        g.xTicks.push_back({t.value, t.text, t.labelled ? t.rect : QRect()});
+    for (const TickMark &t : L.yTicks)
+        g.yTicks.push_back({t.value, t.text, t.labelled ? t.rect : QRect()});
+    return g;
+}
+
+GraphWidget::Geometry GraphWidget::geometry() const
+{
+    return geometryAt(size());
+}
+
+QPointF GraphWidget::pixelToData(QPointF pixel) const
+{
+    const Geometry g = geometry();
+    return {g.x.lo + (pixel.x() - g.x.origin) / g.x.scale, g.y.lo + (pixel.y() - g.y.origin) / g.y.scale};
+}
+
+QPointF GraphWidget::dataToPixel(QPointF data) const
+{
+    const Geometry g = geometry();
+    return {g.x.origin + (data.x() - g.x.lo) * g.x.scale, g.y.origin + (data.y() - g.y.lo) * g.y.scale};
+}
+
+// Sets the view of each axis in `axes` to what `rangeFor` gives for the plot
+// area. The area moves when the labels change width, so this repeats with
+// the area the new view gets until it stays put: a point anchored under the
+// pointer then really stays there.
+template <typename RangeFor>
+void GraphWidget::settleView(bool axes[2], RangeFor rangeFor)
+{
+    const QFontMetrics fm(font());
+    Layout L = d->layout(size(), fm);
+    if (!L.drawable)
+        return;
+    const bool oldSet[2] = {d->viewSet[0], d->viewSet[1]};
+    const double oldLo[2] = {d->viewLo[0], d->viewLo[1]}, oldHi[2] = {d->viewHi[0], d->viewHi[1]};
+    for (int round = 0; round < 4; ++round) {
+        for (int axis : {XAxis, LeftYAxis}) {
+            if (!axes[axis])
+                continue;
+            const Map &m = axis == XAxis ? L.f.mx : L.f.my;
+            const int from = axis == XAxis ? L.f.area.left() : L.f.area.bottom();
+            const int to = axis == XAxis ? L.f.area.right() : L.f.area.top();
+            auto [lo, hi] = rangeFor(axis, m, from, to);
+            if (!usableView(lo, hi)) {
+                // Out of reach (zoomed too far): this axis keeps its view.
+                d->viewSet[axis] = oldSet[axis];
+                d->viewLo[axis] = oldLo[axis];
+                d->viewHi[axis] = oldHi[axis];
+                axes[axis] = false;
+                continue;
+            }
+            d->viewSet[axis] = true;
+            d->viewLo[axis] = lo;
+            d->viewHi[axis] = hi;
+        }
+        Layout next = d->layout(size(), fm);
+        if (!next.drawable || next.f.area == L.f.area)
+            break;
+        L = std::move(next);
+    }
+    viewChanged();
+}
+
+void GraphWidget::zoomAbout(QPointF pixel, double fx, double fy)
+{
+    const Geometry g = geometry();
+    if (g.area.isEmpty())
+        return;
+    const QPointF anchor = pixelToData(pixel);
+    const double spans[2] = {(g.xRange.second - g.xRange.first) * fx, (g.yRange.second - g.yRange.first) * fy};
+    const double anchors[2] = {anchor.x(), anchor.y()};
+    const double at[2] = {pixel.x(), pixel.y()};
+    bool axes[2] = {fx != 1, fy != 1};
+    settleView(axes, [&](int axis, const Map &, int from, int to) {
+        // The anchor stays at its pixel: from + (anchor - lo) * (to - from) / span == at.
+        const double lo = anchors[axis] - (at[axis] - from) * spans[axis] / (to - from);
+        return std::pair<double, double>(lo, lo + spans[axis]);
+    });
+}
+
+void GraphWidget::zoomToPixels(QRectF r)
+{
+    const Geometry g = geometry();
+    if (g.area.isEmpty())
+        return;
+    const QPointF a = pixelToData(r.topLeft()), b = pixelToData(r.bottomRight());
+    const double lo[2] = {std::min(a.x(), b.x()), std::min(a.y(), b.y())};
+    const double hi[2] = {std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+    for (int axis : {XAxis, LeftYAxis})
+        if (!usableView(lo[axis], hi[axis]))
+            return;
+    for (int axis : {XAxis, LeftYAxis}) {
+        d->viewSet[axis] = true;
+        d->viewLo[axis] = lo[axis];
+        d->viewHi[axis] = hi[axis];
+    }
+    viewChanged();
+}
+
+void GraphWidget::setView(std::pair<double, double> x, std::pair<double, double> y)
+{
+    if (!usableView(x.first, x.second) || !usableView(y.first, y.second))
+        return;
+    d->viewSet[XAxis] = d->viewSet[LeftYAxis] = true;
+    d->viewLo[XAxis] = x.first;
+    d->viewHi[XAxis] = x.second;
+    d->viewLo[LeftYAxis] = y.first;
+    d->viewHi[LeftYAxis] = y.second;
+    viewChanged();
+}
+
+// ---- Painting ------------------------------------------------------------------
+
 void GraphWidget::Private::paintPlot(QPainter &p, Plot &plot, const Frame &f, const CacheKey &key)
 {
     if (plot.count == 0)
@@ -1028,7 +1350,6 @@ void GraphWidget::Private::paintPlot(QPainter &p, Plot &plot, const Frame &f, co
     const PlotStyle st = styleOf(plot.look);
     const Ink ink = inkOf(plot.look);
     const bool reduced = reduce && plot.count > 2 * static_cast<std::size_t>(f.area.width());
-
     if (reduced && plot.cached && plot.key == key) {
         paintDrawing(p, plot.drawing, ink);
         return;
@@ -1046,7 +1367,6 @@ void GraphWidget::Private::paintPlot(QPainter &p, Plot &plot, const Frame &f, co
     } else {
         traceEveryPoint(plot.x.data(), plot.y.data(), plot.count, f, st, out);
     }
-
     if (reduced && !out.spilled()) {
         std::swap(plot.drawing, scratch);
         plot.cached = true;
@@ -1057,121 +1377,71 @@ void GraphWidget::Private::paintPlot(QPainter &p, Plot &plot, const Frame &f, co
     }
 }
 
+// Background, plot area, grid, frame, ticks with their labels, and the
+// plots in the order they were added.
+void GraphWidget::Private::paint(QPainter &p, const Layout &L, QSize size, const QPalette &pal)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillRect(QRect(QPoint(0, 0), size), pal.color(QPalette::Window));
+    if (!L.drawable)
+        return;
+    const Frame &f = L.f;
+    const int top = f.area.top(), bottom = f.area.bottom(), left = f.area.left(), right = f.area.right();
+    p.fillRect(f.area, plotAreaColor);
+    p.setPen(QPen(gridColor, 0));
+    for (const TickMark &t : L.xTicks)
+        if (t.pixel >= 0)
+            p.drawLine(t.pixel, top, t.pixel, bottom);
+    for (const TickMark &t : L.yTicks)
+        if (t.pixel >= 0)
+            p.drawLine(left, t.pixel, right, t.pixel);
+    p.setPen(QPen(pal.color(QPalette::Dark), 0));
+    p.drawRect(QRect(left - 1, top - 1, f.area.width() + 1, f.area.height() + 1));
+    p.setPen(pal.color(QPalette::WindowText));
+    for (const TickMark &t : L.xTicks) {
+        if (t.pixel < 0)
+            continue;
+        p.drawLine(t.pixel, bottom + 2, t.pixel, bottom + 4);
+        if (t.labelled)
+            p.drawText(QRect(t.pixel - 80, bottom + 5, 160, L.textH), Qt::AlignHCenter | Qt::AlignTop, t.text);
+    }
+    for (const TickMark &t : L.yTicks) {
+        if (t.pixel < 0)
+            continue;
+        p.drawLine(left - 4, t.pixel, left - 2, t.pixel);
+        if (t.labelled)
+            p.drawText(t.rect, Qt::AlignRight | Qt::AlignVCenter, t.text);
+    }
+    p.save();
+    p.setClipRect(f.area);
+    const CacheKey key{f.area, L.xs.lo, L.xs.hi, L.ys.lo, L.ys.hi};
+    for (const auto &plot : plots)
+        paintPlot(p, *plot, f, key);
+    p.restore();
+}
+
+void GraphWidget::paintPicture(QPainter &p, QSize size)
+{
+    const Layout L = d->layout(size, QFontMetrics(font(), p.device()));
+    d->paint(p, L, size, palette());
+}
+
+QImage GraphWidget::picture(QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(palette().color(QPalette::Window));
+    QPainter p(&img);
+    paintPicture(p, size);
+    return img;
+}
+
 void GraphWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    const QPalette pal = palette();
-    p.fillRect(rect(), pal.color(QPalette::Window));
-
-    // Vertical layout first: it depends on the font only.
-    const QFontMetrics fm(font());
-    const int textH = fm.height();
-    const int top = textH / 2 + 4;
-    const int bottom = height() - (textH + 8) - 1;
-    const int areaH = bottom - top + 1;
-    if (areaH < 2)
-        return;
-
-    Bounds all;
-    for (const auto &plot : d->plots) {
-        const Bounds &b = plot->bounds;
-        if (!b.any)
-            continue;
-        if (!all.any) {
-            all = b;
-            continue;
-        }
-        all.xlo = std::min(all.xlo, b.xlo);
-        all.xhi = std::max(all.xhi, b.xhi);
-        all.ylo = std::min(all.ylo, b.ylo);
-        all.yhi = std::max(all.yhi, b.yhi);
-    }
-    auto axisScale = [&](int axis, double dataLo, double dataHi, int maxTicks) {
-        if (!d->autoscale[axis])
-            return scaleAxis(d->manualLo[axis], d->manualHi[axis], false, maxTicks);
-        if (!all.any)
-            return scaleAxis(0, 10, true, maxTicks);
-        return scaleAxis(dataLo, dataHi, true, maxTicks);
-    };
-
-    const AxisScale ys = axisScale(LeftYAxis, all.ylo, all.yhi, std::max(2, areaH / (2 * textH + 6)));
-    std::vector<QString> yLabels;
-    int labelW = 0;
-    for (double t : ys.ticks) {
-        yLabels.push_back(tickLabel(t, ys));
-        labelW = std::max(labelW, fm.horizontalAdvance(yLabels.back()));
-    }
-    const int left = labelW + 10;
-    const int roughW = width() - left - 16;
-    if (roughW < 2)
-        return;
-    const AxisScale xs = axisScale(XAxis, all.xlo, all.xhi, std::max(2, roughW / 90));
-    std::vector<QString> xLabels;
-    for (double t : xs.ticks)
-        xLabels.push_back(tickLabel(t, xs));
-    const int lastHalf = xLabels.empty() ? 0 : fm.horizontalAdvance(xLabels.back()) / 2;
-    const int right = width() - std::max(12, lastHalf + 4) - 1;
-    const int areaW = right - left + 1;
-    if (areaW < 2)
-        return;
-
-    Frame f;
-    f.area = QRect(left, top, areaW, areaH);
-    f.mx = {double(left), xs.lo, (areaW - 1) / (xs.hi - xs.lo)};
-    f.my = {double(bottom), ys.lo, -(areaH - 1) / (ys.hi - ys.lo)};
-    f.lineBox = {left - 2.0, top - 2.0, right + 2.0, bottom + 2.0};
-    const int zone = kMarkerReach + 3;
-    f.zoneLo = left - zone - 0.5;
-    f.zoneHi = right + zone + 0.5;
-    f.bandLo = top - zone - 0.5;
-    f.bandHi = bottom + zone + 0.5;
-    f.bandTop = top - zone;
-    f.bandRows = areaH + 2 * zone;
-
-    // Plot area, grid, frame and labels. Ticks lie in the axis range, so
-    // their pixels are on the area; the test only guards against rounding.
-    auto tickPixel = [](const Map &m, double t, int from, int to) {
-        const double v = m(t);
-        return v >= from - 0.5 && v < to + 0.5 ? snap(v) : -1;
-    };
-    std::vector<int> xPixels, yPixels;
-    for (double t : xs.ticks)
-        xPixels.push_back(tickPixel(f.mx, t, left, right));
-    for (double t : ys.ticks)
-        yPixels.push_back(tickPixel(f.my, t, top, bottom));
-
-    p.fillRect(f.area, d->plotAreaColor);
-    p.setPen(QPen(d->gridColor, 0));
-    for (int px : xPixels)
-        if (px >= 0)
-            p.drawLine(px, top, px, bottom);
-    for (int py : yPixels)
-        if (py >= 0)
-            p.drawLine(left, py, right, py);
-    p.setPen(QPen(pal.color(QPalette::Dark), 0));
-    p.drawRect(QRect(left - 1, top - 1, areaW + 1, areaH + 1));
-    p.setPen(pal.color(QPalette::WindowText));
-    for (std::size_t i = 0; i < xPixels.size(); ++i) {
-        const int px = xPixels[i];
-        if (px < 0)
-            continue;
-        p.drawLine(px, bottom + 2, px, bottom + 4);
-        p.drawText(QRect(px - 80, bottom + 5, 160, textH), Qt::AlignHCenter | Qt::AlignTop, xLabels[i]);
-    }
-    for (std::size_t i = 0; i < yPixels.size(); ++i) {
-        const int py = yPixels[i];
-        if (py < 0)
-            continue;
-        p.drawLine(left - 4, py, left - 2, py);
-        p.drawText(QRect(0, py - textH / 2, left - 6, textH), Qt::AlignRight | Qt::AlignVCenter, yLabels[i]);
-    }
-
-    // The plots, in the order they were added.
-    p.setClipRect(f.area);
-    const CacheKey key{f.area, xs.lo, xs.hi, ys.lo, ys.hi};
-    for (const auto &plot : d->plots)
-        d->paintPlot(p, *plot, f, key);
+    const Layout L = d->layout(size(), QFontMetrics(font()));
+    d->paint(p, L, size(), palette());
+    if (L.drawable)
+        paintPointerMarks(p, L.f.area);
 }
 
 } // namespace platform

@@ -4,9 +4,16 @@
 #include "platform/PlatformExport.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <QString>
 #include <QWidget>
+#include <cstddef>
 #include <utility>
 #include <vector>
+
+class QPainter;
 
 namespace platform {
 
@@ -36,6 +43,7 @@ public:
         const std::vector<double> *x;
         const std::vector<double> *y;
         PlotLook look;
+        bool sortedX; // every x finite and none smaller than the one before
     };
     std::vector<PlotView> plots() const;
 
@@ -56,12 +64,93 @@ public:
 
     QSize sizeHint() const override;
 
+    // ---- What a person does with the graph ----------------------------------
+    // The wheel zooms about the pointer (Shift: x alone, Ctrl: y alone; over
+    // an axis' labels, that axis alone); dragging a rectangle zooms into it;
+    // dragging with the middle button, or with Space held, pans; a
+    // double-click or Home returns to the program's scaling. Hovering near
+    // the data shows the nearest point's values. The program's scaling
+    // (isAutoscale, manualRange) stays as the program set it throughout.
+
+    // One axis' mapping: pixel = origin + (value - lo) * scale; pixel
+    // centres are at whole numbers.
+    struct AxisMapping {
+        double origin = 0, lo = 0, scale = 1;
+    };
+    struct Tick {
+        double value;
+        QString text;
+        QRect labelRect; // empty when the label is not drawn
+    };
+    // How the graph is laid out at a size; an empty area when it is too
+    // small to draw plots.
+    struct Geometry {
+        QRect area;
+        AxisMapping x, y;
+        std::pair<double, double> xRange{0, 0}, yRange{0, 0};
+        std::vector<Tick> xTicks, yTicks;
+    };
+    Geometry geometry() const; // at the widget's size
+    Geometry geometryAt(QSize size) const;
+    QPointF pixelToData(QPointF pixel) const;
+    QPointF dataToPixel(QPointF data) const;
+
+    // True while a zoom or pan replaces the program's scaling.
+    bool isViewChanged() const;
+    void resetView();
+    // Factors below 1 zoom in; the data under `pixel` stays under it.
+    void zoomAbout(QPointF pixel, double fx, double fy);
+    // Shows exactly the data under a rectangle of widget pixels.
+    void zoomToPixels(QRectF r);
+    // Shows exactly these ranges (ignored when either is unusable).
+    void setView(std::pair<double, double> x, std::pair<double, double> y);
+
+    // The value readout: the point nearest the pointer, when one is near.
+    struct Readout {
+        bool shown = false;
+        int plot = 0;          // position in plots(), from 0
+        std::size_t index = 0; // the point's index in that plot
+        double x = 0, y = 0;
+        QString text;          // as shown
+        QPointF pixel;         // where the point is drawn
+    };
+    Readout readout() const;
+    // How values are written in the readout: the shortest text that reads
+    // back as the value (as a float when the value is one).
+    static QString valueText(double v);
+    // The mouse and key bindings, for a help entry.
+    static QString helpText();
+
+    // Draws the graph as shown (axes, grid, plots, colours; not the
+    // pointer's marks) at any size, onto any paint device.
+    void paintPicture(QPainter &p, QSize size);
+    QImage picture(QSize size);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
+    void initInteraction();
+    void endInteraction();
+    void plotsChanged();
+    void viewChanged();
+    void updateReadout();
+    void paintPointerMarks(QPainter &p, const QRect &area);
+    template <typename RangeFor>
+    void settleView(bool axes[2], RangeFor rangeFor);
+
     struct Private;
     Private *d;
+    struct Pointer;
+    Pointer *ptr;
 };
 
 } // namespace platform
