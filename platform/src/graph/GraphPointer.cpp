@@ -98,7 +98,7 @@ QString GraphWidget::helpText()
 void GraphWidget::updateReadout()
 {
     Readout found;
-    const Geometry g = geometry();
+    const Geometry g = currentGeometry();
     if (ptr->hovering && ptr->drag == Pointer::Drag::None && g.area.contains(ptr->hoverAt)) {
         NearestQuery q;
         q.area = g.area;
@@ -183,7 +183,7 @@ void GraphWidget::paintPointerMarks(QPainter &p, const QRect &area)
 void GraphWidget::mousePressEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    const Geometry g = geometry();
+    const Geometry g = currentGeometry();
     if (g.area.isEmpty() || !g.area.contains(at) || ptr->drag != Pointer::Drag::None) {
         QWidget::mousePressEvent(event);
         return;
@@ -219,7 +219,7 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event)
         break;
     }
     case Pointer::Drag::Rectangle: {
-        const QRect area = geometry().area;
+        const QRect area = currentGeometry().area;
         ptr->dragAt = QPoint(std::clamp(at.x(), area.left(), area.right()), std::clamp(at.y(), area.top(), area.bottom()));
         const QPoint span = ptr->dragAt - ptr->pressAt;
         ptr->rectangleShown = ptr->rectangleShown || std::abs(span.x()) >= kMinRectangle || std::abs(span.y()) >= kMinRectangle;
@@ -227,7 +227,7 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event)
         break;
     }
     case Pointer::Drag::None:
-        setCursor(geometry().area.contains(at) ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor)
+        setCursor(currentGeometry().area.contains(at) ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor)
                                                : Qt::ArrowCursor);
         updateReadout();
         break;
@@ -251,7 +251,7 @@ void GraphWidget::mouseReleaseEvent(QMouseEvent *event)
     ptr->drag = Pointer::Drag::None;
     unsetCursor();
     if (drag == Pointer::Drag::Rectangle) {
-        const QRect area = geometry().area;
+        const QRect area = currentGeometry().area;
         const QPoint to(std::clamp(event->position().toPoint().x(), area.left(), area.right()),
                         std::clamp(event->position().toPoint().y(), area.top(), area.bottom()));
         const QPoint span = to - ptr->pressAt;
@@ -266,7 +266,7 @@ void GraphWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void GraphWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !geometry().area.contains(event->position().toPoint())) {
+    if (event->button() != Qt::LeftButton || !currentGeometry().area.contains(event->position().toPoint())) {
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
@@ -281,7 +281,7 @@ void GraphWidget::wheelEvent(QWheelEvent *event)
     // Some systems turn Shift + wheel into a sideways wheel.
     const QPoint delta = event->angleDelta();
     const int notches = delta.y() != 0 ? delta.y() : delta.x();
-    const Geometry g = geometry();
+    const Geometry g = currentGeometry();
     const QPointF at = event->position();
     if (notches == 0 || g.area.isEmpty() || ptr->drag != Pointer::Drag::None) {
         event->ignore();
@@ -328,7 +328,7 @@ void GraphWidget::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
         if (!event->isAutoRepeat()) {
             ptr->spaceHeld = true;
-            if (ptr->hovering && geometry().area.contains(ptr->hoverAt) && ptr->drag == Pointer::Drag::None)
+            if (ptr->hovering && currentGeometry().area.contains(ptr->hoverAt) && ptr->drag == Pointer::Drag::None)
                 setCursor(Qt::OpenHandCursor);
         }
         break;

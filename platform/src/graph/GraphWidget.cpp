@@ -797,6 +797,21 @@ struct AxisScale {
     std::vector<double> ticks;
 };
 
+// The ticks of a scale: every multiple of its step within [lo, hi].
+void fillTicks(AxisScale &s)
+{
+    s.ticks.clear();
+    const double k0 = std::ceil(s.lo / s.step - 1e-9), k1 = std::floor(s.hi / s.step + 1e-9);
+    if (k1 - k0 <= 200) {
+        for (double k = k0; k <= k1; ++k) {
+            double v = k * s.step;
+            if (std::fabs(v) < s.step * 1e-9)
+                v = 0;
+            s.ticks.push_back(v);
+        }
+    }
+}
+
 AxisScale scaleAxis(double lo, double hi, bool widenToTicks, int maxTicks)
 {
     makeUsable(lo, hi);
@@ -812,16 +827,35 @@ AxisScale scaleAxis(double lo, double hi, bool widenToTicks, int maxTicks)
     }
     s.lo = lo;
     s.hi = hi;
-    const double k0 = std::ceil(lo / s.step - 1e-9), k1 = std::floor(hi / s.step + 1e-9);
-    if (k1 - k0 <= 200) {
-        for (double k = k0; k <= k1; ++k) {
-            double v = k * s.step;
-            if (std::fabs(v) < s.step * 1e-9)
-                v = 0;
-            s.ticks.push_back(v);
-        }
-    }
+    fillTicks(s);
     return s;
+}
+
+// The next smaller step of the 1, 2, 5 series.
+double smallerStep(double step)
+{
+    const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+    const double m = step / power;
+    return m > 4.5 ? 2 * power : m > 1.5 ? power : 0.5 * power;
+}
+
+// A range that is not widened to its ticks may hold a single tick; smaller
+// steps are taken while the ticks stay as far apart as their labels need
+// (`room` of a candidate scale, in pixels), so that at least two are named
+// where there is room.
+template <typename Room>
+void atLeastTwoTicks(AxisScale &s, double pixelsPerUnit, Room room)
+{
+    while (s.ticks.size() < 2) {
+        AxisScale c = s;
+        c.step = smallerStep(s.step);
+        if (!(c.step > 0))
+            return;
+        fillTicks(c);
+        if (!(c.step * pixelsPerUnit >= room(c)))
+            return;
+        s = std::move(c);
+    }
 }
 
 QString tickLabel(double v, const AxisScale &s)
@@ -977,6 +1011,7 @@ Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
     const Bounds all = dataBounds();
 
     L.ys = scaleFor(LeftYAxis, all, std::max(2, areaH / (2 * textH + 6)));
+    atLeastTwoTicks(L.ys, (areaH - 1) / (L.ys.hi - L.ys.lo), [&](const AxisScale &) { return textH + 4; });
     std::vector<QString> yTexts;
     int labelW = 0;
     for (double t : L.ys.ticks) {
@@ -989,11 +1024,19 @@ Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
 
     // Fewer x ticks until the widest label fits between two of them.
     constexpr int kGap = 8;
+    auto labelRoom = [&](const AxisScale &c) {
+        int widest = 0;
+        for (double t : c.ticks)
+            widest = std::max(widest, fm.horizontalAdvance(tickLabel(t, c)));
+        return widest + kGap;
+    };
     int left = yLeft, right = 0, areaW = 0;
     std::vector<QString> xTexts;
     std::vector<int> xWidths;
     for (int maxTicks = std::max(2, (size.width() - yLeft - 16) / 90);; ) {
         L.xs = scaleFor(XAxis, all, maxTicks);
+        // Room for the labels is judged on the width the area has at most.
+        atLeastTwoTicks(L.xs, (size.width() - yLeft - 13) / (L.xs.hi - L.xs.lo), labelRoom);
         xTexts.clear();
         xWidths.clear();
         int widest = 0;
@@ -1140,7 +1183,7 @@ void GraphWidget::setAutoscale(Axis axis)
     if (axis != XAxis && axis != LeftYAxis)
         return;
     d->autoscale[axis] = true;
-    d->viewSet[axis] = false;
+    d->viewSet[XAxis] = d->viewSet[LeftYAxis] = false;
     viewChanged();
 }
 
@@ -1155,7 +1198,7 @@ void GraphWidget::setManualRange(Axis axis, double min, double max)
     d->autoscale[axis] = false;
     d->manualLo[axis] = std::min(min, max);
     d->manualHi[axis] = std::max(min, max);
-    d->viewSet[axis] = false;
+    d->viewSet[XAxis] = d->viewSet[LeftYAxis] = false;
     viewChanged();
 }
 
@@ -1235,20 +1278,20 @@ GraphWidget::Geometry GraphWidget::geometryAt(QSize size) const
     return g;
 }
 
-GraphWidget::Geometry GraphWidget::geometry() const
+GraphWidget::Geometry GraphWidget::currentGeometry() const
 {
     return geometryAt(size());
 }
 
 QPointF GraphWidget::pixelToData(QPointF pixel) const
 {
-    const Geometry g = geometry();
+    const Geometry g = currentGeometry();
     return {g.x.lo + (pixel.x() - g.x.origin) / g.x.scale, g.y.lo + (pixel.y() - g.y.origin) / g.y.scale};
 }
 
 QPointF GraphWidget::dataToPixel(QPointF data) const
 {
-    const Geometry g = geometry();
+    const Geometry g = currentGeometry();
     return {g.x.origin + (data.x() - g.x.lo) * g.x.scale, g.y.origin + (data.y() - g.y.lo) * g.y.scale};
 }
 
@@ -1295,14 +1338,16 @@ void GraphWidget::settleView(bool axes[2], RangeFor rangeFor)
 
 void GraphWidget::zoomAbout(QPointF pixel, double fx, double fy)
 {
-    const Geometry g = geometry();
+    const Geometry g = currentGeometry();
     if (g.area.isEmpty())
         return;
     const QPointF anchor = pixelToData(pixel);
     const double spans[2] = {(g.xRange.second - g.xRange.first) * fx, (g.yRange.second - g.yRange.first) * fy};
     const double anchors[2] = {anchor.x(), anchor.y()};
     const double at[2] = {pixel.x(), pixel.y()};
-    bool axes[2] = {fx != 1, fy != 1};
+    // Both axes are placed again, the one not zoomed with its span kept:
+    // new labels on one axis can move the area, and with it the other.
+    bool axes[2] = {true, true};
     settleView(axes, [&](int axis, const Map &, int from, int to) {
         // The anchor stays at its pixel: from + (anchor - lo) * (to - from) / span == at.
         const double lo = anchors[axis] - (at[axis] - from) * spans[axis] / (to - from);
@@ -1312,7 +1357,7 @@ void GraphWidget::zoomAbout(QPointF pixel, double fx, double fy)
 
 void GraphWidget::zoomToPixels(QRectF r)
 {
-    const Geometry g = geometry();
+    const Geometry g = currentGeometry();
     if (g.area.isEmpty())
         return;
     const QPointF a = pixelToData(r.topLeft()), b = pixelToData(r.bottomRight());

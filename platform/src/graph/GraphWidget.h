@@ -90,7 +90,7 @@ public:
         std::pair<double, double> xRange{0, 0}, yRange{0, 0};
         std::vector<Tick> xTicks, yTicks;
     };
-    Geometry geometry() const; // at the widget's size
+    Geometry currentGeometry() const; // at the widget's size
     Geometry geometryAt(QSize size) const;
     QPointF pixelToData(QPointF pixel) const;
     QPointF dataToPixel(QPointF data) const;

@@ -1,0 +1,423 @@
+// A person's zoom, pan, reset and value readout on the graph, driven by
+// real mouse, wheel and key events on the offscreen platform.
+#include "graph/GraphWidget.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+using platform::GraphWidget;
+using platform::PlotLook;
+
+namespace {
+
+using Range = std::pair<double, double>;
+
+struct Graph {
+    GraphWidget w;
+    explicit Graph(QSize size = {500, 360}) { w.resize(size); }
+    GraphWidget::Geometry g() const { return w.currentGeometry(); }
+};
+
+PlotLook green()
+{
+    PlotLook l;
+    l.color = QColor(0, 255, 0);
+    return l;
+}
+
+// x from 0 to 10, y a sine of amplitude 3 around 1.
+void addSine(GraphWidget &w, int n = 1001)
+{
+    std::vector<double> x(n), y(n);
+    for (int i = 0; i < n; ++i) {
+        x[i] = 10.0 * i / (n - 1);
+        y[i] = 1 + 3 * std::sin(x[i]);
+    }
+    w.addPlot(x, y, green());
+}
+
+void wheel(GraphWidget &w, QPointF at, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWheelEvent e(at, w.mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods, Qt::NoScrollPhase,
+                  false);
+    QApplication::sendEvent(&w, &e);
+}
+
+// The pointer moving over the widget (with `buttons` held).
+void move(GraphWidget &w, QPointF to, Qt::MouseButtons buttons = Qt::NoButton)
+{
+    QMouseEvent e(QEvent::MouseMove, to, w.mapToGlobal(to), Qt::NoButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &e);
+}
+
+void drag(GraphWidget &w, Qt::MouseButton button, QPoint from, QPoint to)
+{
+    QTest::mousePress(&w, button, Qt::NoModifier, from);
+    move(w, (from + to) / 2, button);
+    move(w, to, button);
+    QTest::mouseRelease(&w, button, Qt::NoModifier, to);
+}
+
+double span(const Range &r)
+{
+    return r.second - r.first;
+}
+
+void expectSameRanges(const GraphWidget::Geometry &a, const GraphWidget::Geometry &b)
+{
+    EXPECT_EQ(a.area, b.area);
+    EXPECT_DOUBLE_EQ(a.xRange.first, b.xRange.first);
+    EXPECT_DOUBLE_EQ(a.xRange.second, b.xRange.second);
+    EXPECT_DOUBLE_EQ(a.yRange.first, b.yRange.first);
+    EXPECT_DOUBLE_EQ(a.yRange.second, b.yRange.second);
+}
+
+struct WheelCase {
+    const char *name;
+    QPoint offset; // from the area's top-left corner
+    int notches;
+    Qt::KeyboardModifiers mods;
+    bool xZooms, yZooms;
+};
+
+TEST(GraphZoom, TheWheelZoomsAboutThePointer)
+{
+    const WheelCase cases[] = {
+        {"in, both axes", {130, 70}, 1, Qt::NoModifier, true, true},
+        {"in by three notches near a corner", {40, 250}, 3, Qt::NoModifier, true, true},
+        {"out", {300, 100}, -2, Qt::NoModifier, true, true},
+        {"shift: x alone", {200, 120}, 2, Qt::ShiftModifier, true, false},
+        {"ctrl: y alone", {200, 120}, 2, Qt::ControlModifier, false, true},
+    };
+    for (const WheelCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Graph t;
+        addSine(t.w);
+        const GraphWidget::Geometry before = t.g();
+        const QPointF at = before.area.topLeft() + c.offset;
+        const QPointF under = t.w.pixelToData(at);
+        // Many wheel steps: the y labels grow longer and the area moves, and
+        // the point must still end up under the pointer.
+        for (int i = 0; i < 4; ++i)
+            wheel(t.w, at, c.notches, c.mods);
+        const GraphWidget::Geometry after = t.g();
+        const QPointF stays = t.w.dataToPixel(under);
+        EXPECT_NEAR(stays.x(), at.x(), 1e-6);
+        EXPECT_NEAR(stays.y(), at.y(), 1e-6);
+        const double zoomed = std::pow(0.8, 4 * c.notches);
+        EXPECT_NEAR(span(after.xRange) / span(before.xRange), c.xZooms ? zoomed : 1.0, 1e-9);
+        EXPECT_NEAR(span(after.yRange) / span(before.yRange), c.yZooms ? zoomed : 1.0, 1e-9);
+        EXPECT_TRUE(t.w.isViewChanged());
+        // The program's scaling stays what it set.
+        EXPECT_TRUE(t.w.isAutoscale(GraphWidget::XAxis));
+        EXPECT_TRUE(t.w.isAutoscale(GraphWidget::LeftYAxis));
+    }
+}
+
+TEST(GraphZoom, TheWheelOverAnAxisNumbersZoomsThatAxis)
+{
+    Graph t;
+    addSine(t.w);
+    const GraphWidget::Geometry before = t.g();
+    wheel(t.w, QPointF(before.area.center().x(), before.area.bottom() + 8), 1);
+    GraphWidget::Geometry after = t.g();
+    EXPECT_NEAR(span(after.xRange), span(before.xRange) * 0.8, 1e-9);
+    EXPECT_DOUBLE_EQ(span(after.yRange), span(before.yRange));
+
+    wheel(t.w, QPointF(before.area.left() - 8, before.area.center().y()), 1);
+    const GraphWidget::Geometry last = t.g();
+    EXPECT_NEAR(span(last.yRange), span(before.yRange) * 0.8, 1e-9);
+    EXPECT_DOUBLE_EQ(span(last.xRange), span(after.xRange));
+
+    // Outside the area and its axes the wheel is left to the panel.
+    wheel(t.w, QPointF(2, 2), 1);
+    expectSameRanges(t.g(), last);
+}
+
+TEST(GraphZoom, ARectangleDraggedIsExactlyWhatIsShown)
+{
+    Graph t;
+    addSine(t.w);
+    const GraphWidget::Geometry before = t.g();
+    const QPoint from = before.area.topLeft() + QPoint(60, 40), to = before.area.topLeft() + QPoint(250, 190);
+    const QPointF a = t.w.pixelToData(from), b = t.w.pixelToData(to);
+    drag(t.w, Qt::LeftButton, to, from); // dragged either way round
+    const GraphWidget::Geometry after = t.g();
+    EXPECT_DOUBLE_EQ(after.xRange.first, a.x());
+    EXPECT_DOUBLE_EQ(after.xRange.second, b.x());
+    EXPECT_DOUBLE_EQ(after.yRange.first, b.y());
+    EXPECT_DOUBLE_EQ(after.yRange.second, a.y());
+    // The rectangle's corners are the area's corners.
+    const QPointF topLeft = t.w.dataToPixel(a), bottomRight = t.w.dataToPixel(b);
+    EXPECT_NEAR(topLeft.x(), after.area.left(), 1e-6);
+    EXPECT_NEAR(topLeft.y(), after.area.top(), 1e-6);
+    EXPECT_NEAR(bottomRight.x(), after.area.right(), 1e-6);
+    EXPECT_NEAR(bottomRight.y(), after.area.bottom(), 1e-6);
+}
+
+TEST(GraphZoom, ClicksAndCancelledDragsChangeNothing)
+{
+    Graph t;
+    addSine(t.w);
+    const GraphWidget::Geometry before = t.g();
+    const QPoint p = before.area.center();
+    drag(t.w, Qt::LeftButton, p, p + QPoint(2, 60)); // too narrow to be a rectangle
+    expectSameRanges(t.g(), before);
+
+    QTest::mousePress(&t.w, Qt::LeftButton, Qt::NoModifier, p);
+    move(t.w, p + QPoint(80, 80), Qt::LeftButton);
+    QTest::keyClick(&t.w, Qt::Key_Escape);
+    QTest::mouseRelease(&t.w, Qt::LeftButton, Qt::NoModifier, p + QPoint(80, 80));
+    expectSameRanges(t.g(), before);
+    EXPECT_FALSE(t.w.isViewChanged());
+}
+
+TEST(GraphZoom, DraggingWithTheMiddleButtonOrSpacePans)
+{
+    for (bool space : {false, true}) {
+        SCOPED_TRACE(space ? "space and left button" : "middle button");
+        Graph t;
+        addSine(t.w);
+        const GraphWidget::Geometry before = t.g();
+        const QPoint from = before.area.center(), to = from + QPoint(-70, 45);
+        const QPointF grabbed = t.w.pixelToData(from);
+        if (space) {
+            QTest::keyPress(&t.w, Qt::Key_Space);
+            drag(t.w, Qt::LeftButton, from, to);
+            QTest::keyRelease(&t.w, Qt::Key_Space);
+        } else {
+            drag(t.w, Qt::MiddleButton, from, to);
+        }
+        const GraphWidget::Geometry after = t.g();
+        EXPECT_DOUBLE_EQ(span(after.xRange), span(before.xRange));
+        EXPECT_DOUBLE_EQ(span(after.yRange), span(before.yRange));
+        const QPointF now = t.w.dataToPixel(grabbed);
+        EXPECT_NEAR(now.x(), to.x(), 1.0) << "the grabbed point follows the pointer";
+        EXPECT_NEAR(now.y(), to.y(), 1.0);
+    }
+}
+
+// Back to autoscale, or to the program's manual range, by double-click or Home.
+TEST(GraphZoom, DoubleClickAndHomeReturnToTheProgramScaling)
+{
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual ? "manual range" : "autoscale");
+        Graph t;
+        addSine(t.w);
+        if (manual) {
+            t.w.setManualRange(GraphWidget::XAxis, 2, 7);
+            t.w.setManualRange(GraphWidget::LeftYAxis, -1, 1);
+        }
+        const GraphWidget::Geometry program = t.g();
+        const QPoint p = program.area.center();
+
+        wheel(t.w, p, 2);
+        drag(t.w, Qt::MiddleButton, p, p + QPoint(30, 30));
+        ASSERT_TRUE(t.w.isViewChanged());
+        QTest::mouseDClick(&t.w, Qt::LeftButton, Qt::NoModifier, p);
+        EXPECT_FALSE(t.w.isViewChanged());
+        expectSameRanges(t.g(), program);
+
+        drag(t.w, Qt::LeftButton, p, p + QPoint(50, 50));
+        ASSERT_TRUE(t.w.isViewChanged());
+        QTest::keyClick(&t.w, Qt::Key_Home);
+        EXPECT_FALSE(t.w.isViewChanged());
+        expectSameRanges(t.g(), program);
+        EXPECT_EQ(t.w.isAutoscale(GraphWidget::XAxis), !manual);
+        if (manual) {
+            EXPECT_EQ(t.w.manualRange(GraphWidget::XAxis), Range(2, 7));
+            EXPECT_EQ(t.w.manualRange(GraphWidget::LeftYAxis), Range(-1, 1));
+        }
+    }
+}
+
+// A program that replaces its plots (another file, another record) or sets
+// its scaling shows that, not the old zoom.
+TEST(GraphZoom, TheProgramReplacingPlotsOrScalingResetsTheView)
+{
+    Graph t;
+    addSine(t.w);
+    const GraphWidget::Geometry program = t.g();
+    wheel(t.w, program.area.center(), 3);
+    t.w.deletePlot(-1);
+    addSine(t.w);
+    EXPECT_FALSE(t.w.isViewChanged());
+    expectSameRanges(t.g(), program);
+
+    wheel(t.w, program.area.center(), 3);
+    t.w.setManualRange(GraphWidget::XAxis, 0, 20);
+    EXPECT_FALSE(t.w.isViewChanged());
+    EXPECT_DOUBLE_EQ(t.g().xRange.second, 20);
+
+    // Adding a plot alongside keeps what the person looks at.
+    wheel(t.w, program.area.center(), 3);
+    addSine(t.w, 11);
+    EXPECT_TRUE(t.w.isViewChanged());
+}
+
+// Zooming stops where the axes can no longer tell values apart, and
+// nothing breaks on the way.
+TEST(GraphZoom, ZoomStopsAtTheLimitsOfTheNumbers)
+{
+    Graph t;
+    addSine(t.w);
+    const QPoint p = t.g().area.center();
+    for (int i = 0; i < 300; ++i)
+        wheel(t.w, p, 1);
+    const GraphWidget::Geometry in = t.g();
+    EXPECT_GT(span(in.xRange), 0);
+    EXPECT_FALSE(in.area.isEmpty());
+    for (int i = 0; i < 6000; ++i)
+        wheel(t.w, p, -1);
+    const GraphWidget::Geometry out = t.g();
+    EXPECT_TRUE(std::isfinite(span(out.xRange)));
+    EXPECT_FALSE(out.area.isEmpty());
+    EXPECT_FALSE(t.w.picture(t.w.size()).isNull());
+}
+
+// ---- Readout -------------------------------------------------------------------
+
+TEST(GraphReadout, HoveringNearAPointShowsItsValues)
+{
+    Graph t;
+    const std::vector<double> x = {0, 1, 2, 3, 4}, y = {0.1, 2.25, -1, 3, 0.5};
+    t.w.addPlot(x, y, green());
+    const std::vector<float> fy = {0.1f, 0.2f};
+    t.w.addPlot({0.5, 3.5}, {fy[0], fy[1]}, green()); // values that came as floats
+
+    const QPointF p1 = t.w.dataToPixel({1, 2.25});
+    move(t.w, (p1 + QPointF(4, -3)).toPoint());
+    GraphWidget::Readout r = t.w.readout();
+    ASSERT_TRUE(r.shown);
+    EXPECT_EQ(r.plot, 0);
+    EXPECT_EQ(r.index, 1u);
+    EXPECT_EQ(r.text.toStdString(), "x = 1   y = 2.25");
+    EXPECT_NEAR(r.pixel.x(), p1.x(), 1e-9);
+
+    // A float's own digits, not the double's expansion of it.
+    move(t.w, t.w.dataToPixel({3.5, double(fy[1])}).toPoint());
+    r = t.w.readout();
+    ASSERT_TRUE(r.shown);
+    EXPECT_EQ(r.plot, 1);
+    EXPECT_EQ(r.text.toStdString(), "x = 3.5   y = 0.2");
+
+    // Far from every point: nothing; leaving the graph: nothing.
+    const QPointF empty = t.w.dataToPixel({2, 2.5});
+    move(t.w, empty.toPoint());
+    EXPECT_FALSE(t.w.readout().shown);
+    move(t.w, p1.toPoint());
+    EXPECT_TRUE(t.w.readout().shown);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&t.w, &leave);
+    EXPECT_FALSE(t.w.readout().shown);
+
+    // It is drawn: the readout box changes the picture.
+    move(t.w, p1.toPoint());
+    QImage with(t.w.size(), QImage::Format_RGB32);
+    t.w.render(&with);
+    EXPECT_NE(with, t.w.picture(t.w.size())) << "the readout is on screen, not in pictures";
+}
+
+TEST(GraphReadout, NamesTheNearestOfTenMillionPoints)
+{
+    const std::size_t n = 10'000'000;
+    std::vector<double> x(n), y(n);
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0, 0.4);
+    for (std::size_t i = 0; i < n; ++i) {
+        x[i] = static_cast<double>(i) * 1e-6;
+        y[i] = std::sin(x[i]) + noise(rng);
+    }
+    Graph t({800, 500});
+    t.w.addPlot(x, y, green());
+    const GraphWidget::Geometry g = t.g();
+    for (QPoint at : {g.area.center(), g.area.topLeft() + QPoint(3, 200), g.area.bottomRight() - QPoint(100, 150)}) {
+        move(t.w, at);
+        const GraphWidget::Readout r = t.w.readout();
+        // The nearest point by brute force.
+        double best = 1e300;
+        std::size_t bestIndex = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double dx = g.x.origin + (x[i] - g.x.lo) * g.x.scale - at.x();
+            const double dy = g.y.origin + (y[i] - g.y.lo) * g.y.scale - at.y();
+            const double d = dx * dx + dy * dy;
+            if (d < best) {
+                best = d;
+                bestIndex = i;
+            }
+        }
+        ASSERT_TRUE(r.shown) << "a point lies " << std::sqrt(best) << " pixels away";
+        EXPECT_EQ(r.index, bestIndex);
+        EXPECT_EQ(r.x, x[bestIndex]);
+        EXPECT_EQ(r.y, y[bestIndex]);
+    }
+}
+
+// ---- Axes ----------------------------------------------------------------------
+
+bool isOneTwoFive(double step)
+{
+    const double m = step / std::pow(10.0, std::floor(std::log10(step)));
+    for (double nice : {1.0, 2.0, 5.0, 10.0})
+        if (std::fabs(m - nice) < 1e-6)
+            return true;
+    return false;
+}
+
+TEST(GraphAxes, TicksAreOneTwoFiveStepsWithLabelsApartAtEverySize)
+{
+    const Range ranges[] = {{0, 1}, {-12345678, 15000000}, {0.000012, 0.000019}, {999999.5, 1000000.5},
+                            {-1e-300, 1e-300}, {1e15, 1e15 + 1e9}};
+    const QSize sizes[] = {{50, 40}, {90, 70}, {160, 120}, {333, 211}, {640, 480}, {1600, 900}};
+    for (const Range &r : ranges) {
+        for (const QSize &s : sizes) {
+            for (bool zoomed : {false, true}) {
+                SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.second) + " at " +
+                             std::to_string(s.width()) + "x" + std::to_string(s.height()) + (zoomed ? " zoomed" : ""));
+                GraphWidget w;
+                w.resize(s);
+                w.addPlot({r.first, r.second}, {r.second, r.first}, green());
+                if (zoomed)
+                    w.setView({r.first + span(r) * 0.123, r.first + span(r) * 0.4567},
+                              {r.first + span(r) * 0.3, r.first + span(r) * 0.31});
+                const GraphWidget::Geometry g = w.geometryAt(s);
+                for (const auto *ticks : {&g.xTicks, &g.yTicks}) {
+                    std::vector<QRect> labels;
+                    for (std::size_t i = 0; i < ticks->size(); ++i) {
+                        if (i > 0) {
+                            EXPECT_TRUE(isOneTwoFive((*ticks)[i].value - (*ticks)[i - 1].value));
+                        }
+                        const QRect &rect = (*ticks)[i].labelRect;
+                        if (rect.isEmpty())
+                            continue;
+                        EXPECT_TRUE(QRect(QPoint(0, 0), s).contains(rect)) << (*ticks)[i].text.toStdString();
+                        for (const QRect &other : labels)
+                            EXPECT_FALSE(rect.intersects(other)) << (*ticks)[i].text.toStdString();
+                        labels.push_back(rect);
+                    }
+                    if (!g.area.isEmpty() && s.width() >= 640 && s.height() >= 480) {
+                        EXPECT_GE(labels.size(), 2u) << "a graph of this size names at least two ticks";
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
