@@ -1,7 +1,10 @@
 // Runs Plot_Quenfy, loads a data file as a person would (types the path,
-// presses the plot button) and saves a picture of the window.
-//   plot_screenshot DATA.list OUTPUT.png
+// presses the plot button) and saves a picture of the window. With a third
+// name it then zooms into the graph with the wheel and a dragged
+// rectangle, points at a plotted point, and saves that picture too.
+//   plot_screenshot DATA.list OUTPUT.png [ZOOMED.png]
 #include "Plot_Quenfy_common.h"
+#include "graph/GraphWidget.h"
 
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,8 +24,8 @@ int Plot_Quenfy_main(int argc, char *argv[]);
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png [ZOOMED.png]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -40,10 +44,38 @@ int main(int argc, char **argv)
         QTest::mouseClick(qobject_cast<QPushButton *>(platform::testing::controlWidget(panelHandle, 4)), Qt::LeftButton);
         QApplication::processEvents();
         saved = window->grab().save(output);
+        if (saved && argc == 4) {
+            auto *graph = qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panelHandle, PANEL_GRAPH));
+            const QRect area = graph->currentGeometry().area;
+            const QPointF at = area.topLeft() + QPointF(area.width() * 0.3, area.height() * 0.3);
+            QWheelEvent wheel(at, graph->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(graph, &wheel);
+            const QPoint from = area.topLeft() + QPoint(area.width() / 8, area.height() / 8);
+            const QPoint to = area.topLeft() + QPoint(area.width() * 5 / 8, area.height() * 6 / 8);
+            QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, from);
+            QMouseEvent drag(QEvent::MouseMove, QPointF(to), graph->mapToGlobal(QPointF(to)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(graph, &drag);
+            QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, to);
+            // Point just beside a plotted point near the middle of the view.
+            const auto plot = graph->plots().front();
+            const QPointF middle = graph->pixelToData(graph->currentGeometry().area.center());
+            std::size_t near = 0;
+            for (std::size_t i = 0; i < plot.x->size(); ++i)
+                if (std::abs((*plot.x)[i] - middle.x()) < std::abs((*plot.x)[near] - middle.x()))
+                    near = i;
+            const QPointF pointer = graph->dataToPixel({(*plot.x)[near], (*plot.y)[near]}) + QPointF(3, 2);
+            QMouseEvent hover(QEvent::MouseMove, pointer, graph->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(graph, &hover);
+            QApplication::processEvents();
+            saved = graph->readout().shown && window->grab().save(QString::fromLocal8Bit(argv[3]));
+        }
         window->close();
     });
     Plot_Quenfy_main(1, programArgs);
     if (!saved)
-        std::fprintf(stderr, "could not save %s\n", argv[2]);
+        std::fprintf(stderr, "could not save the pictures\n");
     return saved ? 0 : 1;
 }
