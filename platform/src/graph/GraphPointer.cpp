@@ -142,12 +142,12 @@ void GraphWidget::paintPointerMarks(QPainter &p, const QRect &area)
     p.save();
     p.setClipRect(area);
     if (ptr->drag == Pointer::Drag::Rectangle && ptr->rectangleShown) {
+        // White on a dark plot area, black on a light one.
         const QRect r = QRect(ptr->pressAt, ptr->dragAt).normalized();
-        QPen pen(palette().color(QPalette::Highlight), 1, Qt::DashLine);
-        p.setPen(pen);
-        QColor fill = palette().color(QPalette::Highlight);
-        fill.setAlpha(40);
-        p.setBrush(fill);
+        QColor ink = plotAreaColor().lightness() < 128 ? Qt::white : Qt::black;
+        p.setPen(QPen(ink, 1, Qt::DashLine));
+        ink.setAlpha(40);
+        p.setBrush(ink);
         p.drawRect(r);
     }
     const Readout &r = ptr->readout;
