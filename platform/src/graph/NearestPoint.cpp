@@ -78,10 +78,13 @@ struct NearestPoint::Window {
     // The grid column or row of a pixel coordinate inside the area. Rounding
     // can put a coordinate just short of the far edge into the cell past it;
     // clamping keeps it in the last.
+    // (Truncation is the floor here: the offset is never negative.)
     static std::uint64_t cell(double v, double from, std::uint64_t count)
     {
-        const double c = std::floor(v - from);
-        return c <= 0 ? 0 : c >= double(count - 1) ? count - 1 : std::uint64_t(c);
+        const double c = v - from;
+        if (!(c > 0))
+            return 0;
+        return c < double(count) ? std::min(std::uint64_t(c), count - 1) : count - 1;
     }
     std::uint64_t col(double px) const { return cell(px, ax0, cols); }
     std::uint64_t row(double py) const { return cell(py, ay0, rows); }
@@ -170,11 +173,22 @@ inline void NearestPoint::consider(const Window &w, std::size_t i, Best &best) c
     }
 }
 
+// Whether a point is near the cursor is data and cannot be predicted, so
+// the test is computed without branches; only a new nearest point, which is
+// rare, takes one. Indices ascend, so of equally near points the first stays.
 std::optional<std::size_t> NearestPoint::scanSorted(const Window &w, std::size_t begin, std::size_t end) const
 {
     Best best;
-    for (std::size_t i = begin; i < end; ++i)
-        consider(w, i, best);
+    for (std::size_t i = begin; i < end; ++i) {
+        const double px = w.mx(x_[i]), py = w.my(y_[i]);
+        const double dx = px - w.cx, dy = py - w.cy;
+        const double d2 = dx * dx + dy * dy;
+        const bool near = (px >= w.ax0) & (px < w.ax1) & (py >= w.ay0) & (py < w.ay1) & (d2 <= w.r2);
+        if (near & (d2 < best.d2)) {
+            best.d2 = d2;
+            best.index = i;
+        }
+    }
     return best.result();
 }
 
@@ -215,10 +229,15 @@ void NearestPoint::buildGrid(const Window &w)
 template <class Index>
 void NearestPoint::fillGrid(const Window &w, std::vector<Index> &cells)
 {
+    // Each point reads and writes one cell, in no particular order: keeping
+    // a cell's index and distance side by side costs one cache miss, not two.
+    struct Cell {
+        Index index;
+        float dist;
+    };
     constexpr Index kEmpty = std::numeric_limits<Index>::max();
     const std::size_t count = std::size_t(w.cols * w.rows);
-    cells.assign(count, kEmpty);
-    std::vector<float> dist(count);
+    std::vector<Cell> work(count, Cell{kEmpty, 0});
     for (std::size_t i = 0; i < n_; ++i) {
         const double px = w.mx(x_[i]);
         if (!(px >= w.ax0 && px < w.ax1))
@@ -230,12 +249,13 @@ void NearestPoint::fillGrid(const Window &w, std::vector<Index> &cells)
         const double dx = px - (double(w.left) + double(col));
         const double dy = py - (double(w.top) + double(row));
         const float d = float(dx * dx + dy * dy);
-        const std::size_t c = std::size_t(row * w.cols + col);
-        if (cells[c] == kEmpty || d < dist[c]) {
-            cells[c] = Index(i);
-            dist[c] = d;
-        }
+        Cell &c = work[std::size_t(row * w.cols + col)];
+        if (c.index == kEmpty || d < c.dist)
+            c = {Index(i), d};
     }
+    cells.resize(count);
+    for (std::size_t c = 0; c < count; ++c)
+        cells[c] = work[c].index;
 }
 
 template <class Index>
