@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -117,6 +118,19 @@ std::size_t found(const std::optional<std::size_t> &r)
     return r ? *r : kNone;
 }
 
+// How many points have an x mapping into the area's columns within the
+// radius of the cursor: for sorted x, more than kMaxScan turn the search to
+// the grid.
+std::size_t stripCount(const Plot &p, const Frame &f, QPointF c, double radius)
+{
+    const double from = std::max(c.x() - radius, f.area.left() - 0.5);
+    const double to = std::min(c.x() + radius, f.area.right() + 0.5);
+    std::size_t n = 0;
+    for (double x : p.x)
+        n += f.mx(x) >= from && f.mx(x) <= to;
+    return n;
+}
+
 // ---- Fixed cases at the edges ----------------------------------------------
 // One-to-one mapping onto a 10 x 10 area at the origin: a point's data is its
 // pixel position (y grows downwards here).
@@ -181,7 +195,7 @@ enum class Layout {
     Steps,      // x ascending in a few dozen steps, many points per column
     Integers,   // whole numbers on a one-to-one mapping: many exact ties
     Unsorted,   // x in any order
-    OneColumn,  // every x the same: a strip too crowded to read, so the grid
+    OneColumn,  // every x the same: one crowded strip
 };
 
 struct RandomCase {
@@ -201,7 +215,9 @@ void PrintTo(const RandomCase &c, std::ostream *os)
 std::string caseName(const testing::TestParamInfo<RandomCase> &info)
 {
     std::string s = info.param.name;
-    std::replace(s.begin(), s.end(), ' ', '_');
+    for (char &ch : s)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
     return s;
 }
 
@@ -265,10 +281,7 @@ TEST_P(NearestPointRandom, MatchesModel)
         integers ? Frame{QRect(5, 3, 30, 33), {40, 0, -1}, {}} // x mirrored, part of the points outside
                  : frameFor(QRect(7, 4, 97, 61), 1.1, -0.1, -0.1, 0.9),
     };
-    const bool grid = !c.sorted || c.layout == Layout::OneColumn;
-    std::vector<std::size_t> reps[2];
-    for (int k = 0; k < 2; ++k)
-        reps[k] = grid ? representatives(p, frames[k]) : allIndices(p);
+    const std::vector<std::size_t> reps[2] = {representatives(p, frames[0]), representatives(p, frames[1])};
     const std::vector<std::size_t> all = allIndices(p);
 
     NearestPoint np(p.x.data(), p.y.data(), p.x.size(), c.sorted);
@@ -286,8 +299,9 @@ TEST_P(NearestPointRandom, MatchesModel)
                      std::to_string(cursor.x()) + "," + std::to_string(cursor.y()) + " radius " +
                      std::to_string(radius));
 
+        const bool grid = !c.sorted || stripCount(p, f, cursor, radius) > NearestPoint::kMaxScan;
         const std::size_t got = found(np.nearest({f.area, f.mx, f.my, cursor, radius}));
-        ASSERT_EQ(got, nearestOf(p, f, cursor, radius, reps[k]));
+        ASSERT_EQ(got, nearestOf(p, f, cursor, radius, grid ? reps[k] : all));
         hits += got != kNone;
         if (!grid)
             continue;
@@ -321,6 +335,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RandomCase{"unsorted", Layout::Unsorted, false, 20000},
                     RandomCase{"unsorted with NaN and huge values", Layout::Unsorted, false, 20000, 0.2, true},
                     RandomCase{"unsorted whole numbers with ties", Layout::Integers, false, 2000},
+                    RandomCase{"sorted with strips both read and too crowded", Layout::Sorted, true,
+                               NearestPoint::kMaxScan * 5 / 2},
                     RandomCase{"sorted in one column", Layout::OneColumn, true, NearestPoint::kMaxScan + 1000,
                                0.1},
                     RandomCase{"empty", Layout::Sorted, true, 0}),
