@@ -170,6 +170,7 @@ const EdgeCase kEdgeCases[] = {
     {"NaN and infinite y skipped", {{5, 5, 5, 6}, {kNaN, kInf, -kInf, 5}}, {5, 5}, 3, 3},
     {"huge y skipped", {{5, 5}, {1e300, 5.5}}, {5, 5}, 3, 1},
     {"point outside the area beside the cursor skipped", {{5, 5}, {-2, 3}}, {5, -1}, 5, 1},
+    {"area of ten billion pixels", {{3, 70000}, {4, 90000}}, {70001, 90001}, 5, 1, QRect(0, 0, 100000, 100000)},
     {"just short of the far edge of a wide area", {{kRoundsPastFarEdge}, {0}}, {0, 0}, 2, 0,
      QRect(-999, 0, 1000, 1)},
 };

@@ -75,10 +75,10 @@ struct NearestPoint::Window {
     double cx, cy, r2;
     double wx0, wx1, wy0, wy1; // cx - r .. cx + r and cy - r .. cy + r, within the area
 
-    // The grid column or row of a pixel coordinate inside the area. Rounding
-    // can put a coordinate just short of the far edge into the cell past it;
-    // clamping keeps it in the last.
-    // (Truncation is the floor here: the offset is never negative.)
+    // The grid column or row of a pixel coordinate inside the area (the
+    // offset is never negative, so truncation is its floor). Rounding can put
+    // a coordinate just short of the far edge into the cell past it; clamping
+    // keeps it in the last.
     static std::uint64_t cell(double v, double from, std::uint64_t count)
     {
         const double c = v - from;
@@ -150,7 +150,7 @@ std::optional<std::size_t> NearestPoint::nearest(const NearestQuery &q)
         if (end <= begin)
             return std::nullopt;
         if (end - begin <= kMaxScan)
-            return scanSorted(w, begin, end);
+            return scanRange(w, begin, end);
     }
     if (w.cols > kMaxCells || w.rows > kMaxCells || w.cols * w.rows > kMaxCells)
         return scanAll(w);
@@ -173,10 +173,11 @@ inline void NearestPoint::consider(const Window &w, std::size_t i, Best &best) c
     }
 }
 
-// Whether a point is near the cursor is data and cannot be predicted, so
+// Reads the points of [begin, end). Whether a point is near the cursor is
+// data and cannot be predicted, so
 // the test is computed without branches; only a new nearest point, which is
 // rare, takes one. Indices ascend, so of equally near points the first stays.
-std::optional<std::size_t> NearestPoint::scanSorted(const Window &w, std::size_t begin, std::size_t end) const
+std::optional<std::size_t> NearestPoint::scanRange(const Window &w, std::size_t begin, std::size_t end) const
 {
     Best best;
     for (std::size_t i = begin; i < end; ++i) {
@@ -192,9 +193,10 @@ std::optional<std::size_t> NearestPoint::scanSorted(const Window &w, std::size_t
     return best.result();
 }
 
+// Only for an area too large for a grid.
 std::optional<std::size_t> NearestPoint::scanAll(const Window &w) const
 {
-    return scanSorted(w, 0, n_);
+    return scanRange(w, 0, n_);
 }
 
 std::optional<std::size_t> NearestPoint::searchGrid(const Window &w)

@@ -65,7 +65,7 @@ private:
     struct Window;
     struct Best;
 
-    std::optional<std::size_t> scanSorted(const Window &w, std::size_t begin, std::size_t end) const;
+    std::optional<std::size_t> scanRange(const Window &w, std::size_t begin, std::size_t end) const;
     std::optional<std::size_t> scanAll(const Window &w) const;
     std::optional<std::size_t> searchGrid(const Window &w);
     void buildGrid(const Window &w);
