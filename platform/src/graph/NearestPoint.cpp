@@ -232,14 +232,16 @@ template <class Index>
 void NearestPoint::fillGrid(const Window &w, std::vector<Index> &cells)
 {
     // Each point reads and writes one cell, in no particular order: keeping
-    // a cell's index and distance side by side costs one cache miss, not two.
+    // a cell's index and distance side by side costs one cache miss, not two,
+    // and writing the cell back whether or not the point wins keeps the
+    // misses of consecutive points from waiting on each other's outcome.
+    // An empty cell is infinitely far, so its first point always wins.
     struct Cell {
         Index index;
         float dist;
     };
-    constexpr Index kEmpty = std::numeric_limits<Index>::max();
     const std::size_t count = std::size_t(w.cols * w.rows);
-    std::vector<Cell> work(count, Cell{kEmpty, 0});
+    std::vector<Cell> work(count, Cell{std::numeric_limits<Index>::max(), std::numeric_limits<float>::infinity()});
     for (std::size_t i = 0; i < n_; ++i) {
         const double px = w.mx(x_[i]);
         if (!(px >= w.ax0 && px < w.ax1))
@@ -252,8 +254,9 @@ void NearestPoint::fillGrid(const Window &w, std::vector<Index> &cells)
         const double dy = py - (double(w.top) + double(row));
         const float d = float(dx * dx + dy * dy);
         Cell &c = work[std::size_t(row * w.cols + col)];
-        if (c.index == kEmpty || d < c.dist)
-            c = {Index(i), d};
+        const bool wins = d < c.dist;
+        c.index = wins ? Index(i) : c.index;
+        c.dist = wins ? d : c.dist;
     }
     cells.resize(count);
     for (std::size_t c = 0; c < count; ++c)
