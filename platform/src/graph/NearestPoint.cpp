@@ -173,21 +173,34 @@ inline void NearestPoint::consider(const Window &w, std::size_t i, Best &best) c
     }
 }
 
-// Reads the points of [begin, end). Whether a point is near the cursor is
-// data and cannot be predicted, so
-// the test is computed without branches; only a new nearest point, which is
-// rare, takes one. Indices ascend, so of equally near points the first stays.
+// Reads the points of [begin, end) a block at a time: first the squared
+// distance of each (infinite for a point that does not count), in a loop
+// without branches that the compiler turns into vector code, then the
+// smallest of the block; indices ascend, so of equally near points the
+// first stays.
 std::optional<std::size_t> NearestPoint::scanRange(const Window &w, std::size_t begin, std::size_t end) const
 {
+    constexpr std::size_t kBlock = 512;
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double d2[kBlock];
+    const AxisMap mx = w.mx, my = w.my;
+    const double ax0 = w.ax0, ax1 = w.ax1, ay0 = w.ay0, ay1 = w.ay1, cx = w.cx, cy = w.cy, r2 = w.r2;
     Best best;
-    for (std::size_t i = begin; i < end; ++i) {
-        const double px = w.mx(x_[i]), py = w.my(y_[i]);
-        const double dx = px - w.cx, dy = py - w.cy;
-        const double d2 = dx * dx + dy * dy;
-        const bool near = (px >= w.ax0) & (px < w.ax1) & (py >= w.ay0) & (py < w.ay1) & (d2 <= w.r2);
-        if (near & (d2 < best.d2)) {
-            best.d2 = d2;
-            best.index = i;
+    for (std::size_t from = begin; from < end; from += kBlock) {
+        const std::size_t m = std::min(kBlock, end - from);
+        const double *xs = x_ + from, *ys = y_ + from;
+        for (std::size_t j = 0; j < m; ++j) {
+            const double px = mx(xs[j]), py = my(ys[j]);
+            const double dx = px - cx, dy = py - cy;
+            const double d = dx * dx + dy * dy;
+            const bool counts = (px >= ax0) & (px < ax1) & (py >= ay0) & (py < ay1) & (d <= r2);
+            d2[j] = counts ? d : kInf;
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            if (d2[j] < best.d2) {
+                best.d2 = d2[j];
+                best.index = from + j;
+            }
         }
     }
     return best.result();
