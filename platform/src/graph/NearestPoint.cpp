@@ -37,7 +37,7 @@ constexpr double kFarCursor = 1e12;
 // A radius beyond this reaches every pixel from any cursor allowed above;
 // capping it keeps squared distances far from overflow.
 constexpr double kMaxRadius = 1e13;
-// A grid larger than this (a 8K screen has 33 M pixels) would cost more
+// A grid larger than this (an 8K screen has 33 M pixels) would cost more
 // memory than reading every point per query; such an area is answered by
 // reading every point.
 constexpr std::uint64_t kMaxCells = std::uint64_t(1) << 26;

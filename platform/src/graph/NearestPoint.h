@@ -46,6 +46,8 @@ struct NearestQuery {
 // mapping; the answer is the nearest representative, at most a pixel's
 // diagonal (sqrt 2) further away than the nearest point, and near the rim
 // of the radius it may miss a point whose representative lies outside it.
+// An area of more than 2^26 pixels (twice an 8K screen) gets no grid; it is
+// answered by reading every point.
 class PLATFORM_API NearestPoint {
 public:
     // The most points a query reads one by one before it turns to the grid.
