@@ -1,8 +1,13 @@
 // The graph's value readout: finding the point nearest the mouse in a
-// 10 M-point plot on an 800 x 500 area, against the naive readout that
-// reads every point on each mouse move (the baseline).
+// 10 M-point plot on an 800 x 500 area, and the whole answer of a graph
+// widget to a mouse move, against the naive readout that reads every point
+// on each mouse move (the baseline).
+#include "graph/GraphWidget.h"
 #include "graph/NearestPoint.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -135,11 +140,49 @@ void BM_BruteForceScan(benchmark::State &state)
         benchmark::DoNotOptimize(scanEveryPoint(s, queryAt(s, k++, 10)));
 }
 
+// The whole answer to a mouse move over a graph widget holding the sorted
+// 10 M points: the event, the search, the readout's text; with range(0) = 1
+// also the repaint that shows it (the plot's reduced drawing is reused).
+void BM_MouseMoveOnGraph(benchmark::State &state)
+{
+    const Series &s = sortedSeries();
+    const bool paint = state.range(0) != 0;
+    platform::GraphWidget w;
+    w.resize(900, 560);
+    platform::PlotLook look;
+    w.addPlot(s.x, s.y, look);
+    QImage screen(w.size(), QImage::Format_RGB32);
+    w.render(&screen);
+    const QRect area = w.currentGeometry().area;
+    long k = 0, shown = 0;
+    for (auto _ : state) {
+        const QPointF c = cursorAt(k++);
+        const QPointF at(area.left() + (c.x() - kArea.left()) * area.width() / kArea.width(),
+                         area.top() + (c.y() - kArea.top()) * area.height() / kArea.height());
+        QMouseEvent move(QEvent::MouseMove, at, w.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+        shown += w.readout().shown;
+        if (paint)
+            w.render(&screen);
+    }
+    state.counters["readout_shown"] = benchmark::Counter(double(shown) / double(std::max(k, 1L)));
+}
+
 } // namespace
 
+BENCHMARK(BM_MouseMoveOnGraph)->ArgName("repaint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortedQuery)->ArgName("radius")->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_UnsortedFirstQuery)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UnsortedQuery)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BruteForceScan)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
