@@ -9,13 +9,19 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
@@ -409,6 +415,55 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
             EXPECT_EQ(svg.viewBox, QString("0 0 %1 %2").arg(c.written->width()).arg(c.written->height()));
         }
     }
+}
+
+// The real dialogs, answered as a person would: the size typed into the
+// spin boxes, then a new name in the file dialog.
+TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
+{
+    Graph g;
+    g.w.show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chosen.png");
+    // The file dialog opens in the current folder.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    platform::testing::showModalPopupsOffscreen(true);
+    std::vector<std::string> seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            seen.push_back("files");
+            files->selectFile("chosen.png");
+            static_cast<QDialog *>(files)->accept(); // QFileDialog::accept, as its Save button does
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            auto *width = dialog->findChild<QSpinBox *>("pictureWidth");
+            auto *height = dialog->findChild<QSpinBox *>("pictureHeight");
+            if (!width || !height) {
+                seen.push_back("other: " + dialog->windowTitle().toStdString());
+                dialog->reject();
+                return;
+            }
+            seen.push_back(dialog->windowTitle().toStdString() + ": " + std::to_string(width->value()) + " x " +
+                           std::to_string(height->value()) + " in " + std::to_string(width->minimum()) + ".." +
+                           std::to_string(width->maximum()));
+            width->setValue(321);
+            height->setValue(123);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    answer.start(20);
+    ASSERT_NE(openMenu(g.w), nullptr);
+    QApplication::activePopupWidget()->close();
+    action(g.w, "graphSavePng")->trigger();
+    answer.stop();
+    platform::testing::showModalPopupsOffscreen(false);
+    QDir::setCurrent(cwd);
+
+    const std::vector<std::string> expected = {"Picture size: 400 x 300 in 16..10000", "files"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(QImage(path, "PNG").size(), QSize(321, 123));
 }
 
 TEST(GraphMenu, OffscreenWithoutAnAnswererSavingIsCancelledAtOnce)
