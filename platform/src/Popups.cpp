@@ -16,10 +16,12 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSpinBox>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -75,27 +77,33 @@ std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
     if (!application() || mustNotBlock("picture size", title.c_str(), text.c_str()))
         return std::nullopt;
 
-    QDialog dialog(parent);
-    dialog.setWindowTitle(QString::fromStdString(title));
-    auto *form = new QFormLayout(&dialog);
-    const auto spinBox = [&](int value) {
-        auto *box = new QSpinBox(&dialog);
-        box->setRange(kMinPictureSide, kMaxPictureSide);
-        box->setSuffix(QStringLiteral(" px"));
-        box->setValue(value);
-        return box;
+    // On the heap: the parent may be destroyed while the dialog runs, and
+    // takes its children along.
+    auto *box = new QDialog(parent);
+    const QPointer<QDialog> dialog = box;
+    box->setWindowTitle(QString::fromStdString(title));
+    auto *form = new QFormLayout(box);
+    const auto spinBox = [&](const char *name, int value) {
+        auto *spin = new QSpinBox(box);
+        spin->setObjectName(QLatin1String(name));
+        spin->setRange(kMinPictureSide, kMaxPictureSide);
+        spin->setSuffix(QStringLiteral(" px"));
+        spin->setValue(value);
+        return spin;
     };
-    QSpinBox *width = spinBox(proposed.width());
-    QSpinBox *height = spinBox(proposed.height());
-    width->setObjectName(QStringLiteral("pictureWidth"));
-    height->setObjectName(QStringLiteral("pictureHeight"));
+    QSpinBox *width = spinBox("pictureWidth", proposed.width());
+    QSpinBox *height = spinBox("pictureHeight", proposed.height());
     form->addRow(QStringLiteral("&Width:"), width);
     form->addRow(QStringLiteral("&Height:"), height);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
     form->addRow(buttons);
-    if (dialog.exec() != QDialog::Accepted)
+    const int result = box->exec();
+    if (!dialog)
+        return std::nullopt;
+    const std::unique_ptr<QDialog> owned(box);
+    if (result != QDialog::Accepted)
         return std::nullopt;
     return QSize(width->value(), height->value());
 }

@@ -15,8 +15,10 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSvgRenderer>
@@ -435,7 +437,12 @@ TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
         QWidget *modal = QApplication::activeModalWidget();
         if (auto *files = qobject_cast<QFileDialog *>(modal)) {
             seen.push_back("files");
-            files->selectFile("chosen.png");
+            auto *name = files->findChild<QLineEdit *>("fileNameEdit");
+            if (!name) {
+                files->reject();
+                return;
+            }
+            name->setText(path);
             static_cast<QDialog *>(files)->accept(); // QFileDialog::accept, as its Save button does
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             auto *width = dialog->findChild<QSpinBox *>("pictureWidth");
@@ -464,6 +471,38 @@ TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
     const std::vector<std::string> expected = {"Picture size: 400 x 300 in 16..10000", "files"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(QImage(path, "PNG").size(), QSize(321, 123));
+}
+
+// The program discards the graph (its panel) while the size is asked: the
+// save ends quietly, touching nothing of the graph.
+TEST(GraphMenu, AGraphDiscardedWhileTheSizeIsAskedEndsTheSave)
+{
+    auto *g = new Graph;
+    g->w.show();
+    const QPointer<GraphWidget> alive(&g->w);
+    platform::testing::showModalPopupsOffscreen(true);
+    bool sawDialog = false, askedMore = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (qobject_cast<QDialog *>(QApplication::activeModalWidget()) && g) {
+            sawDialog = true;
+            delete g;
+            g = nullptr;
+        } else if (QWidget *other = QApplication::activeModalWidget()) {
+            askedMore = true;
+            other->close();
+        }
+    });
+    answer.start(20);
+    ASSERT_NE(openMenu(g->w), nullptr);
+    QApplication::activePopupWidget()->close();
+    action(g->w, "graphSavePng")->trigger();
+    answer.stop();
+    platform::testing::showModalPopupsOffscreen(false);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(askedMore);
+    EXPECT_FALSE(alive);
+    delete g;
 }
 
 TEST(GraphMenu, OffscreenWithoutAnAnswererSavingIsCancelledAtOnce)

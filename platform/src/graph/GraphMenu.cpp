@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgGenerator>
 
 #include <cerrno>
@@ -103,14 +104,16 @@ std::string failureReason(int error)
 void savePictureAs(GraphWidget &graph, PictureFormat format)
 {
     const bool png = format == PictureFormat::Png;
+    // The program may discard the graph's panel while a dialog is open.
+    const QPointer<GraphWidget> alive(&graph);
     const std::optional<QSize> size = pictureSizePopup(&graph, graph.size());
-    if (!size)
+    if (!size || !alive)
         return;
     char path[MAX_PATHNAME_LEN] = {};
     const int chosen = FileSelectPopup("", png ? "graph.png" : "graph.svg", png ? "*.png" : "*.svg",
                                        png ? "Save picture as PNG" : "Save picture as SVG", VAL_SAVE_BUTTON,
                                        0, 1, 1, 1, path);
-    if (chosen <= VAL_NO_FILE_SELECTED || !*path)
+    if (chosen <= VAL_NO_FILE_SELECTED || !*path || !alive)
         return;
     const QByteArray bytes = pictureFile(graph, *size, format);
     std::string reason = "the picture could not be drawn";
