@@ -1,6 +1,7 @@
-// Modal popups: a message and a file dialog. A test's answerer takes
+// Modal popups: a message, a file dialog and a picture's size. A test's answerer takes
 // them instead of a person; offscreen without one, they return at once.
 #include "Engine.h"
+#include "Popups.h"
 #include "Text.h"
 
 #include "platform/Platform.h"
@@ -8,12 +9,20 @@
 #include "platform/AnsiFiles.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSpinBox>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace platform {
 namespace {
@@ -48,6 +57,56 @@ QStringList nameFilters(const QString &typeList, bool restrictExtension)
 }
 
 } // namespace
+
+std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
+{
+    const auto side = [](int v) { return std::clamp(v, kMinPictureSide, kMaxPictureSide); };
+    proposed = QSize(side(proposed.width()), side(proposed.height()));
+    const std::string title = "Picture size";
+    const std::string text = std::to_string(proposed.width()) + " x " + std::to_string(proposed.height());
+    if (g_answerer) {
+        const testing::PopupRecord rec{testing::PopupRecord::PictureSize, title, text, {}, {}, {}};
+        g_answerer->popups.push_back(rec);
+        if (!g_answerer->chooseSize)
+            return proposed;
+        const auto chosen = g_answerer->chooseSize(rec);
+        if (!chosen)
+            return std::nullopt;
+        return QSize(side(chosen->first), side(chosen->second));
+    }
+    if (!application() || mustNotBlock("picture size", title.c_str(), text.c_str()))
+        return std::nullopt;
+
+    // On the heap: the parent may be destroyed while the dialog runs, and
+    // takes its children along.
+    auto *box = new QDialog(parent);
+    const QPointer<QDialog> dialog = box;
+    box->setWindowTitle(QString::fromStdString(title));
+    auto *form = new QFormLayout(box);
+    const auto spinBox = [&](const char *name, int value) {
+        auto *spin = new QSpinBox(box);
+        spin->setObjectName(QLatin1String(name));
+        spin->setRange(kMinPictureSide, kMaxPictureSide);
+        spin->setSuffix(QStringLiteral(" px"));
+        spin->setValue(value);
+        return spin;
+    };
+    QSpinBox *width = spinBox("pictureWidth", proposed.width());
+    QSpinBox *height = spinBox("pictureHeight", proposed.height());
+    form->addRow(QStringLiteral("&Width:"), width);
+    form->addRow(QStringLiteral("&Height:"), height);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
+    form->addRow(buttons);
+    const int result = box->exec();
+    if (!dialog)
+        return std::nullopt;
+    const std::unique_ptr<QDialog> owned(box);
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    return QSize(width->value(), height->value());
+}
 
 namespace testing {
 void setPopupAnswerer(PopupAnswerer *answerer) { g_answerer = answerer; }

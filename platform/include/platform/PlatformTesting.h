@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -16,9 +17,10 @@ namespace platform::testing {
 // One popup as the program asked for it; texts are the caller's code page
 // 949 bytes.
 struct PopupRecord {
-    enum Kind { Message, FileSelect } kind = Message;
+    enum Kind { Message, FileSelect, PictureSize } kind = Message;
     std::string title;
-    std::string text;         // message text; empty for a file dialog
+    std::string text;         // message text; the proposed size ("640 x 480")
+                              // for a picture size; empty for a file dialog
     std::string directory;    // file dialog: default directory
     std::string defaultName;  // file dialog: default file name
     std::string typeList;     // file dialog: type list such as "*.list"
@@ -26,10 +28,14 @@ struct PopupRecord {
 
 // While installed, popups are not shown: each one is recorded, and a file
 // dialog is answered by `choose` (a code page 949 path, or nullopt for
-// Cancel; no `choose` means Cancel).
+// Cancel; no `choose` means Cancel). A picture size question is answered
+// by `chooseSize` (width and height, kept within the dialog's limits as
+// its spin boxes would; nullopt for Cancel; no `chooseSize` accepts the
+// proposed size).
 struct PopupAnswerer {
     std::vector<PopupRecord> popups;
     std::function<std::optional<std::string>(const PopupRecord &)> choose;
+    std::function<std::optional<std::pair<int, int>>(const PopupRecord &)> chooseSize;
 };
 
 PLATFORM_API void setPopupAnswerer(PopupAnswerer *answerer);

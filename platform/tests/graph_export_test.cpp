@@ -1,0 +1,532 @@
+// The graph's context menu and its pictures: PNG and SVG files at a chosen
+// size, the clipboard, reset and help, driven on the offscreen platform.
+#include "graph/GraphExport.h"
+#include "graph/GraphWidget.h"
+
+#include "platform/PlatformTesting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
+
+using platform::GraphWidget;
+using platform::PictureFormat;
+using platform::PlotLook;
+using platform::testing::PopupAnswerer;
+using platform::testing::PopupRecord;
+
+namespace {
+
+const QRgb kPlot = qRgb(0x00, 0xFF, 0x00);
+const QRgb kArea = qRgb(10, 20, 30);
+const QRgb kGrid = qRgb(200, 100, 50);
+const double kLineY = 5; // the plot's y, with the y axis fixed at 0..10
+
+// A thick horizontal line: solid squares at every point, joined.
+struct Graph {
+    GraphWidget w;
+    Graph()
+    {
+        w.resize(400, 300);
+        w.setPlotAreaColor(QColor(kArea));
+        w.setGridColor(QColor(kGrid));
+        w.setManualRange(GraphWidget::XAxis, 0, 100);
+        w.setManualRange(GraphWidget::LeftYAxis, 0, 10);
+        std::vector<double> x, y;
+        for (int i = 0; i <= 1000; ++i) {
+            x.push_back(i / 10.0);
+            y.push_back(kLineY);
+        }
+        PlotLook look;
+        look.plotStyle = 1;
+        look.pointStyle = 6;
+        look.color = QColor(kPlot);
+        w.addPlot(std::move(x), std::move(y), look);
+    }
+};
+
+int pixelOf(const GraphWidget::AxisMapping &m, double v)
+{
+    return static_cast<int>(std::floor(m.origin + (v - m.lo) * m.scale + 0.5));
+}
+
+// Checks a picture of the graph at `size`: the plot's row is plot colour
+// across the whole area, a marker's height thick, and the area around it
+// shows the area colour (or a grid line) and nothing of the plot.
+void expectLineAt(const QImage &img, const GraphWidget &w, QSize size)
+{
+    ASSERT_EQ(img.size(), size);
+    const GraphWidget::Geometry g = w.geometryAt(size);
+    ASSERT_FALSE(g.area.isEmpty());
+    const int row = pixelOf(g.y, kLineY);
+    ASSERT_TRUE(g.area.contains(g.area.center().x(), row));
+    int areaPixels = 0, otherPixels = 0;
+    for (int x = g.area.left(); x <= g.area.right(); ++x) {
+        EXPECT_EQ(img.pixel(x, row), kPlot) << "at " << x << ", " << row;
+        for (int y = g.area.top(); y <= g.area.bottom(); ++y) {
+            if (std::abs(y - row) <= 2)
+                continue;
+            const QRgb c = img.pixel(x, y);
+            areaPixels += c == kArea;
+            otherPixels += c != kArea && c != kGrid;
+        }
+    }
+    EXPECT_EQ(otherPixels, 0);
+    EXPECT_GT(areaPixels, g.area.width() * (g.area.height() - 5) * 3 / 4);
+    // Outside the area's rows nothing of the plot.
+    EXPECT_NE(img.pixel(g.area.center().x(), row - 3), kPlot);
+    EXPECT_NE(img.pixel(g.area.center().x(), row + 3), kPlot);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+struct Svg {
+    bool wellFormed = false;
+    QString error;
+    QString width, height, viewBox;
+};
+
+Svg readSvg(const QByteArray &bytes)
+{
+    Svg svg;
+    QXmlStreamReader xml(bytes);
+    bool root = true;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && root) {
+            root = false;
+            if (xml.name() != QLatin1String("svg"))
+                break;
+            svg.width = xml.attributes().value("width").toString();
+            svg.height = xml.attributes().value("height").toString();
+            svg.viewBox = xml.attributes().value("viewBox").toString();
+        }
+    }
+    svg.wellFormed = !root && !xml.hasError();
+    svg.error = xml.errorString();
+    return svg;
+}
+
+// A length in millimetres ("132.292mm") as pixels at `dpi`.
+double mmToPixels(const QString &length, int dpi)
+{
+    if (!length.endsWith(QLatin1String("mm")))
+        return -1;
+    return length.chopped(2).toDouble() * dpi / 25.4;
+}
+
+TEST(GraphExport, PngAtAChosenSizeShowsThePlotWhereItsValueMaps)
+{
+    Graph g;
+    QTemporaryDir dir;
+    const QSize size(640, 200);
+    const QString path = dir.filePath("graph.png");
+    ASSERT_TRUE(platform::savePicture(g.w, path.toUtf8().constData(), size, PictureFormat::Png));
+    const QImage img(path, "PNG");
+    ASSERT_FALSE(img.isNull());
+    expectLineAt(img.convertToFormat(QImage::Format_RGB32), g.w, size);
+    // The file is the picture itself, not the widget's drawing rescaled.
+    EXPECT_EQ(img.convertToFormat(QImage::Format_RGB32), g.w.picture(size));
+}
+
+TEST(GraphExport, SvgIsWellFormedAtTheChosenSizeAndDrawsTheSamePlot)
+{
+    Graph g;
+    const QSize size(500, 250);
+    const QByteArray bytes = platform::pictureFile(g.w, size, PictureFormat::Svg);
+    const Svg svg = readSvg(bytes);
+    ASSERT_TRUE(svg.wellFormed) << svg.error.toStdString();
+    EXPECT_EQ(svg.viewBox, "0 0 500 250");
+    const int dpi = g.w.logicalDpiY();
+    EXPECT_NEAR(mmToPixels(svg.width, dpi), 500, 0.5) << svg.width.toStdString();
+    EXPECT_NEAR(mmToPixels(svg.height, dpi), 250, 0.5) << svg.height.toStdString();
+    EXPECT_TRUE(bytes.toLower().contains("#00ff00"));
+
+    // Drawn back, the line lies where the graph maps its value.
+    QSvgRenderer renderer(bytes);
+    ASSERT_TRUE(renderer.isValid());
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    renderer.render(&p);
+    p.end();
+    const GraphWidget::Geometry geo = g.w.geometryAt(size);
+    const int row = pixelOf(geo.y, kLineY);
+    EXPECT_EQ(img.pixel(geo.area.center().x(), row), kPlot);
+    EXPECT_EQ(img.pixel(geo.area.center().x(), geo.area.top() + 2), kArea);
+}
+
+TEST(GraphExport, UnusableSizesAndNamesWriteNothing)
+{
+    Graph g;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("graph.png");
+    for (QSize size : {QSize(0, 100), QSize(100, -1), QSize(10001, 100)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        EXPECT_TRUE(platform::pictureFile(g.w, size, PictureFormat::Png).isEmpty());
+        EXPECT_FALSE(platform::savePicture(g.w, path.toUtf8().constData(), size, PictureFormat::Svg));
+    }
+    EXPECT_FALSE(platform::savePicture(g.w, "", QSize(100, 100), PictureFormat::Png));
+    EXPECT_FALSE(platform::savePicture(g.w, nullptr, QSize(100, 100), PictureFormat::Png));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// ---- The menu ----------------------------------------------------------------
+
+// Right-clicks the graph as a person would and gives the menu shown.
+QMenu *openMenu(GraphWidget &w)
+{
+    const QPoint at = w.rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, w.mapToGlobal(at));
+    QApplication::sendEvent(&w, &event);
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+QAction *action(GraphWidget &w, const char *name)
+{
+    return w.findChild<QAction *>(QLatin1String(name));
+}
+
+struct Answerer {
+    PopupAnswerer a;
+    Answerer() { platform::testing::setPopupAnswerer(&a); }
+    ~Answerer() { platform::testing::setPopupAnswerer(nullptr); }
+    std::vector<PopupRecord> of(PopupRecord::Kind kind) const
+    {
+        std::vector<PopupRecord> out;
+        for (const PopupRecord &r : a.popups)
+            if (r.kind == kind)
+                out.push_back(r);
+        return out;
+    }
+};
+
+TEST(GraphMenu, ListsItsEntriesAndResetsOnlyAChangedView)
+{
+    Graph g;
+    g.w.show();
+    QMenu *menu = openMenu(g.w);
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> texts;
+    for (QAction *a : menu->actions())
+        texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    const std::vector<std::string> expected = {
+        "Reset view\tHome, double-click", "-", "Copy picture", "Save picture as PNG…",
+        "Save picture as SVG…", "-", "Mouse and keys…"};
+    EXPECT_EQ(texts, expected);
+    QAction *reset = action(g.w, "graphResetView");
+    ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->isEnabled());
+    menu->close();
+
+    const auto before = g.w.currentGeometry();
+    g.w.zoomToPixels(QRectF(before.area.left() + 10, before.area.top() + 10, 50, 40));
+    ASSERT_TRUE(g.w.isViewChanged());
+    menu = openMenu(g.w);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(reset->isEnabled());
+    menu->close();
+    reset->trigger();
+    EXPECT_FALSE(g.w.isViewChanged());
+    EXPECT_EQ(g.w.currentGeometry().xRange, before.xRange);
+    EXPECT_EQ(g.w.currentGeometry().yRange, before.yRange);
+
+    // The same menu and actions serve every right-click.
+    EXPECT_EQ(openMenu(g.w), menu);
+    EXPECT_FALSE(reset->isEnabled());
+    menu->close();
+    EXPECT_EQ(g.w.findChildren<QAction *>(QLatin1String("graphResetView")).size(), 1);
+}
+
+TEST(GraphMenu, HelpShowsTheMouseAndKeys)
+{
+    Graph g;
+    Answerer answerer;
+    QMenu *menu = openMenu(g.w);
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    action(g.w, "graphHelp")->trigger();
+    ASSERT_EQ(answerer.a.popups.size(), 1u);
+    EXPECT_EQ(answerer.a.popups[0].kind, PopupRecord::Message);
+    EXPECT_EQ(answerer.a.popups[0].title, "Graph: mouse and keys");
+    EXPECT_EQ(answerer.a.popups[0].text, GraphWidget::helpText().toStdString());
+}
+
+TEST(GraphMenu, CopyPutsThePictureAtTheWidgetsSizeOnTheClipboard)
+{
+    Graph g;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    QImage probe(3, 2, QImage::Format_RGB32);
+    probe.fill(Qt::red);
+    clipboard->setImage(probe);
+    if (clipboard->image().size() != probe.size())
+        GTEST_SKIP() << "this platform keeps no image on its clipboard";
+
+    ASSERT_NE(openMenu(g.w), nullptr);
+    QApplication::activePopupWidget()->close();
+    action(g.w, "graphCopyPicture")->trigger();
+    const QImage copied = clipboard->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied.size(), g.w.size());
+    expectLineAt(copied, g.w, g.w.size());
+}
+
+// File size limit for this process while it lives: writes past it fail as
+// on a full disk, even for root.
+struct FileSizeLimit {
+    rlimit old{};
+    void (*oldHandler)(int);
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = old;
+        lim.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+};
+
+struct SaveCase {
+    const char *name;
+    const char *action;
+    // The size answered; nullopt cancels; no answer accepts the proposal.
+    std::optional<std::optional<std::pair<int, int>>> size;
+    // The path chosen, in the test's folder; null cancels.
+    const char *chosen;
+    bool limitFileSize;
+    // Results: the picture's size when written, or the old file kept.
+    std::optional<QSize> written;
+    bool reported;
+};
+
+TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
+{
+    using Size = std::optional<std::pair<int, int>>;
+    const QByteArray old = "an older picture";
+    const SaveCase cases[] = {
+        {"png over an existing file", "graphSavePng", Size({300, 200}), "graph.png", false, QSize(300, 200), false},
+        {"svg at the proposed size", "graphSaveSvg", std::nullopt, "graph.svg", false, QSize(400, 300), false},
+        {"size beyond the dialog's limits", "graphSavePng", Size({5, 20000}), "graph.png", false, QSize(16, 10000),
+         false},
+        {"size dialog cancelled", "graphSavePng", Size(), "graph.png", false, std::nullopt, false},
+        {"file dialog cancelled", "graphSaveSvg", std::nullopt, nullptr, false, std::nullopt, false},
+        {"missing folder", "graphSavePng", std::nullopt, "missing/graph.png", false, std::nullopt, true},
+        {"a folder chosen", "graphSavePng", std::nullopt, "folder", false, std::nullopt, true},
+        {"disk full while writing", "graphSavePng", std::nullopt, "graph.png", true, std::nullopt, true},
+        {"disk full while writing svg", "graphSaveSvg", std::nullopt, "graph.svg", true, std::nullopt, true},
+    };
+    for (const SaveCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Graph g;
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+        writeAll(dir.filePath("graph.png"), old);
+        writeAll(dir.filePath("graph.svg"), old);
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        const QString target = c.chosen ? dir.filePath(c.chosen) : QString();
+
+        Answerer answerer;
+        if (c.size)
+            answerer.a.chooseSize = [&](const PopupRecord &) { return *c.size; };
+        answerer.a.choose = [&](const PopupRecord &) -> std::optional<std::string> {
+            return c.chosen ? std::optional(target.toStdString()) : std::nullopt;
+        };
+        QMenu *menu = openMenu(g.w);
+        ASSERT_NE(menu, nullptr);
+        menu->close();
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.limitFileSize)
+                limit.emplace(1000);
+            action(g.w, c.action)->trigger();
+        }
+
+        const bool png = std::string(c.action) == "graphSavePng";
+        const auto sizes = answerer.of(PopupRecord::PictureSize);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].title, "Picture size");
+        EXPECT_EQ(sizes[0].text, "400 x 300");
+        const auto files = answerer.of(PopupRecord::FileSelect);
+        const bool sizeCancelled = c.size && !*c.size;
+        ASSERT_EQ(files.size(), sizeCancelled ? 0u : 1u);
+        if (!files.empty()) {
+            EXPECT_EQ(files[0].defaultName, png ? "graph.png" : "graph.svg");
+            EXPECT_EQ(files[0].typeList, png ? "*.png" : "*.svg");
+        }
+        const auto messages = answerer.of(PopupRecord::Message);
+        ASSERT_EQ(messages.size(), c.reported ? 1u : 0u);
+        if (c.reported) {
+            EXPECT_NE(messages[0].text.find(target.toStdString()), std::string::npos) << messages[0].text;
+        }
+
+        // Nothing beside the target, no temporary file left behind.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+        const QByteArray now = readAll(dir.filePath(png ? "graph.png" : "graph.svg"));
+        if (!c.written) {
+            EXPECT_EQ(now, old);
+            continue;
+        }
+        if (png) {
+            const QImage img = QImage::fromData(now, "PNG");
+            EXPECT_EQ(img.size(), *c.written);
+        } else {
+            const Svg svg = readSvg(now);
+            EXPECT_TRUE(svg.wellFormed);
+            EXPECT_EQ(svg.viewBox, QString("0 0 %1 %2").arg(c.written->width()).arg(c.written->height()));
+        }
+    }
+}
+
+// The real dialogs, answered as a person would: the size typed into the
+// spin boxes, then a new name in the file dialog.
+TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
+{
+    Graph g;
+    g.w.show();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("chosen.png");
+    // The file dialog opens in the current folder.
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    platform::testing::showModalPopupsOffscreen(true);
+    std::vector<std::string> seen;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+            seen.push_back("files");
+            auto *name = files->findChild<QLineEdit *>("fileNameEdit");
+            if (!name) {
+                files->reject();
+                return;
+            }
+            name->setText(path);
+            static_cast<QDialog *>(files)->accept(); // QFileDialog::accept, as its Save button does
+        } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+            auto *width = dialog->findChild<QSpinBox *>("pictureWidth");
+            auto *height = dialog->findChild<QSpinBox *>("pictureHeight");
+            if (!width || !height) {
+                seen.push_back("other: " + dialog->windowTitle().toStdString());
+                dialog->reject();
+                return;
+            }
+            seen.push_back(dialog->windowTitle().toStdString() + ": " + std::to_string(width->value()) + " x " +
+                           std::to_string(height->value()) + " in " + std::to_string(width->minimum()) + ".." +
+                           std::to_string(width->maximum()));
+            width->setValue(321);
+            height->setValue(123);
+            dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        }
+    });
+    answer.start(20);
+    ASSERT_NE(openMenu(g.w), nullptr);
+    QApplication::activePopupWidget()->close();
+    action(g.w, "graphSavePng")->trigger();
+    answer.stop();
+    platform::testing::showModalPopupsOffscreen(false);
+    QDir::setCurrent(cwd);
+
+    const std::vector<std::string> expected = {"Picture size: 400 x 300 in 16..10000", "files"};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(QImage(path, "PNG").size(), QSize(321, 123));
+}
+
+// The program discards the graph (its panel) while the size is asked: the
+// save ends quietly, touching nothing of the graph.
+TEST(GraphMenu, AGraphDiscardedWhileTheSizeIsAskedEndsTheSave)
+{
+    auto *g = new Graph;
+    g->w.show();
+    const QPointer<GraphWidget> alive(&g->w);
+    platform::testing::showModalPopupsOffscreen(true);
+    bool sawDialog = false, askedMore = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (qobject_cast<QDialog *>(QApplication::activeModalWidget()) && g) {
+            sawDialog = true;
+            delete g;
+            g = nullptr;
+        } else if (QWidget *other = QApplication::activeModalWidget()) {
+            askedMore = true;
+            other->close();
+        }
+    });
+    answer.start(20);
+    ASSERT_NE(openMenu(g->w), nullptr);
+    QApplication::activePopupWidget()->close();
+    action(g->w, "graphSavePng")->trigger();
+    answer.stop();
+    platform::testing::showModalPopupsOffscreen(false);
+    EXPECT_TRUE(sawDialog);
+    EXPECT_FALSE(askedMore);
+    EXPECT_FALSE(alive);
+    delete g;
+}
+
+TEST(GraphMenu, OffscreenWithoutAnAnswererSavingIsCancelledAtOnce)
+{
+    Graph g;
+    QTemporaryDir dir;
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_NE(openMenu(g.w), nullptr);
+    QApplication::activePopupWidget()->close();
+    action(g.w, "graphSavePng")->trigger();
+    action(g.w, "graphSaveSvg")->trigger();
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Test discovery runs the program outside the test environment too.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
