@@ -97,8 +97,12 @@ QString GraphWidget::helpText()
 
 void GraphWidget::updateReadout()
 {
+    updateReadout(currentGeometry());
+}
+
+void GraphWidget::updateReadout(const Geometry &g)
+{
     Readout found;
-    const Geometry g = currentGeometry();
     if (ptr->hovering && ptr->drag == Pointer::Drag::None && g.area.contains(ptr->hoverAt)) {
         NearestQuery q;
         q.area = g.area;
@@ -226,11 +230,12 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event)
         update();
         break;
     }
-    case Pointer::Drag::None:
-        setCursor(currentGeometry().area.contains(at) ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor)
-                                               : Qt::ArrowCursor);
-        updateReadout();
+    case Pointer::Drag::None: {
+        const Geometry g = currentGeometry();
+        setCursor(g.area.contains(at) ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor) : Qt::ArrowCursor);
+        updateReadout(g);
         break;
+    }
     }
     event->accept();
 }

@@ -144,6 +144,7 @@ private:
     void plotsChanged();
     void viewChanged();
     void updateReadout();
+    void updateReadout(const Geometry &g);
     void paintPointerMarks(QPainter &p, const QRect &area);
     template <typename RangeFor>
     void settleView(bool axes[2], RangeFor rangeFor);
