@@ -106,8 +106,8 @@ void GraphWidget::updateReadout(const Geometry &g)
     if (ptr->hovering && ptr->drag == Pointer::Drag::None && g.area.contains(ptr->hoverAt)) {
         NearestQuery q;
         q.area = g.area;
-        q.mx = {g.x.origin, g.x.lo, g.x.scale};
-        q.my = {g.y.origin, g.y.lo, g.y.scale};
+        q.mx = g.x;
+        q.my = g.y;
         q.cursor = ptr->hoverAt;
         q.radius = kReadoutRadius;
         const std::vector<PlotView> all = plots();

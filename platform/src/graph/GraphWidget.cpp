@@ -135,13 +135,6 @@ inline int snap(double v)
     return static_cast<int>(v + (kSnapBias + 0.5)) - kSnapBias;
 }
 
-struct Map {
-    double origin = 0; // pixel of lo
-    double lo = 0;
-    double scale = 1;  // pixels per unit
-    double operator()(double v) const { return origin + (v - lo) * scale; }
-};
-
 struct Box {
     double x0, y0, x1, y1;
     bool contains(double x, double y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
@@ -176,7 +169,7 @@ bool clipSegment(double x0, double y0, double x1, double y1, const Box &b, doubl
 // Everything a plot needs to know about the frame it is drawn into.
 struct Frame {
     QRect area;
-    Map mx, my;
+    AxisMap mx, my;
     Box lineBox;             // lines are clipped to this before snapping
     double zoneLo, zoneHi;   // x in [zoneLo, zoneHi): the point has a pixel column
     double bandLo, bandHi;   // y in [bandLo, bandHi): its marker may show
@@ -462,7 +455,7 @@ private:
 
 void Reducer::emitLine(const Run &r)
 {
-    const Map &mx = f_.mx, &my = f_.my;
+    const AxisMap &mx = f_.mx, &my = f_.my;
     if (r.key == kLeftZone || r.key == kRightZone) {
         line_.vertex(mx(xs_[r.first]), my(ys_[r.first]));
         if (r.last != r.first)
@@ -519,7 +512,7 @@ void Reducer::flushRun(const Run &r, int rows, int rowLo, int rowHi)
 
 void Reducer::general(std::size_t begin, std::size_t end)
 {
-    const Map mx = f_.mx, my = f_.my;
+    const AxisMap mx = f_.mx, my = f_.my;
     const double zoneLo = f_.zoneLo, zoneHi = f_.zoneHi, bandLo = f_.bandLo, bandHi = f_.bandHi;
     const int bandTop = f_.bandTop;
     const bool markers = st_.markers;
@@ -630,7 +623,7 @@ void Reducer::sorted(std::size_t n)
 // to the band's edge rows, whose markers cannot reach the area (NaN goes
 // there too), so no point needs a test.
 struct RowMarker {
-    Map my;
+    AxisMap my;
     double bandLo, bandMax;
     std::uint8_t *marks; // indexed by row
     void operator()(double y) const
@@ -654,7 +647,7 @@ struct Extent {
 template <bool Mark>
 Extent scanColumn(const double *ys, std::size_t begin, std::size_t end, const RowMarker &mark)
 {
-    const Map my = mark.my;
+    const AxisMap my = mark.my;
     const double bandLo = mark.bandLo, bandMax = mark.bandMax;
     std::uint8_t *const marks = mark.marks;
     auto markRow = [=](double v) {
@@ -700,7 +693,7 @@ Extent scanColumn(const double *ys, std::size_t begin, std::size_t end, const Ro
 // far off, which breaks the line; such a range goes the general way.
 void Reducer::sortedRange(std::size_t begin, std::size_t end, int key)
 {
-    const Map my = f_.my;
+    const AxisMap my = f_.my;
     const std::size_t last = end - 1;
     if (key == kLeftZone || key == kRightZone) {
         // Only the ends show (see general()); what lies between, gaps
@@ -1073,7 +1066,7 @@ Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
 
     // Ticks lie in the axis range, so their pixels are on the area; the
     // test only guards against rounding.
-    auto tickPixel = [](const Map &m, double t, int from, int to) {
+    auto tickPixel = [](const AxisMap &m, double t, int from, int to) {
         const double v = m(t);
         return v >= from - 0.5 && v < to + 0.5 ? snap(v) : -1;
     };
@@ -1267,8 +1260,8 @@ GraphWidget::Geometry GraphWidget::geometryAt(QSize size) const
     if (!L.drawable)
         return g;
     g.area = L.f.area;
-    g.x = {L.f.mx.origin, L.f.mx.lo, L.f.mx.scale};
-    g.y = {L.f.my.origin, L.f.my.lo, L.f.my.scale};
+    g.x = L.f.mx;
+    g.y = L.f.my;
     g.xRange = {L.xs.lo, L.xs.hi};
     g.yRange = {L.ys.lo, L.ys.hi};
     for (const TickMark &t : L.xTicks)
@@ -1286,13 +1279,13 @@ GraphWidget::Geometry GraphWidget::currentGeometry() const
 QPointF GraphWidget::pixelToData(QPointF pixel) const
 {
     const Geometry g = currentGeometry();
-    return {g.x.lo + (pixel.x() - g.x.origin) / g.x.scale, g.y.lo + (pixel.y() - g.y.origin) / g.y.scale};
+    return {g.x.value(pixel.x()), g.y.value(pixel.y())};
 }
 
 QPointF GraphWidget::dataToPixel(QPointF data) const
 {
     const Geometry g = currentGeometry();
-    return {g.x.origin + (data.x() - g.x.lo) * g.x.scale, g.y.origin + (data.y() - g.y.lo) * g.y.scale};
+    return {g.x(data.x()), g.y(data.y())};
 }
 
 // Sets the view of each axis in `axes` to what `rangeFor` gives for the plot
@@ -1312,7 +1305,7 @@ void GraphWidget::settleView(bool axes[2], RangeFor rangeFor)
         for (int axis : {XAxis, LeftYAxis}) {
             if (!axes[axis])
                 continue;
-            const Map &m = axis == XAxis ? L.f.mx : L.f.my;
+            const AxisMap &m = axis == XAxis ? L.f.mx : L.f.my;
             const int from = axis == XAxis ? L.f.area.left() : L.f.area.bottom();
             const int to = axis == XAxis ? L.f.area.right() : L.f.area.top();
             auto [lo, hi] = rangeFor(axis, m, from, to);
@@ -1348,7 +1341,7 @@ void GraphWidget::zoomAbout(QPointF pixel, double fx, double fy)
     // Both axes are placed again, the one not zoomed with its span kept:
     // new labels on one axis can move the area, and with it the other.
     bool axes[2] = {true, true};
-    settleView(axes, [&](int axis, const Map &, int from, int to) {
+    settleView(axes, [&](int axis, const AxisMap &, int from, int to) {
         // The anchor stays at its pixel: from + (anchor - lo) * (to - from) / span == at.
         const double lo = anchors[axis] - (at[axis] - from) * spans[axis] / (to - from);
         return std::pair<double, double>(lo, lo + spans[axis]);

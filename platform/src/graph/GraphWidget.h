@@ -1,6 +1,7 @@
 // The graph control's widget: XY plots over autoscaled or fixed axes.
 #pragma once
 
+#include "AxisMap.h"
 #include "platform/PlatformExport.h"
 
 #include <QColor>
@@ -72,11 +73,7 @@ public:
     // the data shows the nearest point's values. The program's scaling
     // (isAutoscale, manualRange) stays as the program set it throughout.
 
-    // One axis' mapping: pixel = origin + (value - lo) * scale; pixel
-    // centres are at whole numbers.
-    struct AxisMapping {
-        double origin = 0, lo = 0, scale = 1;
-    };
+    using AxisMapping = AxisMap;
     struct Tick {
         double value;
         QString text;

@@ -1,6 +1,7 @@
 // The graph's value readout: which plotted point lies nearest the mouse.
 #pragma once
 
+#include "AxisMap.h"
 #include "platform/PlatformExport.h"
 
 #include <QPointF>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace platform {
-
-// One axis' mapping from data to device pixels: pixel = origin + (v - lo) * scale
-// (scale is negative for a y axis that grows upwards). Pixel centres are at whole numbers.
-struct AxisMap {
-    double origin = 0, lo = 0, scale = 1;
-    double operator()(double v) const { return origin + (v - lo) * scale; }
-    bool operator==(const AxisMap &) const = default;
-};
 
 struct NearestQuery {
     QRect area;       // the plot area in pixels; only points that map inside it count
