@@ -2,11 +2,12 @@
 # missing first (scripts/install-deps), then configure and build.
 BUILD      ?= build
 SAN_BUILD  ?= build-san
+FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 TEST_ENV    = QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
               XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime
 
-.PHONY: all deps build run test test-sanitize bench clean
+.PHONY: all deps build run test test-sanitize bench fuzz-build fuzz-smoke fuzz clean
 
 all: build
 
@@ -42,5 +43,19 @@ test-sanitize: deps
 bench: build
 	@scripts/run-benchmarks
 
+# The fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
+fuzz-build: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Every target a few seconds on its seeds and regressions.
+fuzz-smoke: fuzz-build
+	@QT_QPA_PLATFORM=offscreen FUZZ_BUILD=$(FUZZ_BUILD) scripts/fuzz smoke
+
+# A long run of one target: make fuzz TARGET=list [FUZZ_SECONDS=1800]
+FUZZ_SECONDS ?= 1800
+fuzz: fuzz-build
+	@QT_QPA_PLATFORM=offscreen FUZZ_BUILD=$(FUZZ_BUILD) scripts/fuzz run $(TARGET) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
