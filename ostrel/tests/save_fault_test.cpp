@@ -1,0 +1,243 @@
+// Saving a settings file when things go wrong on the way: a write cut short
+// at any byte, a full disk, the saving process killed at any moment. The
+// file must always hold the old settings or the new ones, whole, and a save
+// that did not complete must say so.
+#include "ostrel/Ostrel.h"
+
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using ostrel_test::readFile;
+
+constexpr int kSkipped = 77;
+
+// A program's settings bound to one table; `variant` changes every value,
+// `textBytes` sets the size of the one long text.
+struct Settings {
+    int count;
+    double gain;
+    int on;
+    std::vector<char> text;
+    ZR_INIDATA2_LIST list{};
+
+    Settings(int variant, size_t textBytes)
+        : count(variant * 1000 + 7), gain(variant + 0.25), on(variant % 2), text(textBytes + 1, '\0')
+    {
+        for (size_t i = 0; i < textBytes; ++i)
+            text[i] = static_cast<char>('a' + (i * 7 + static_cast<size_t>(variant)) % 26);
+        ZR_INIDATA2_LIST_Initialize(&list, 4);
+        ZR_INIDATA2_Add(list.items, 0, &count, "Main", "Count", 3);
+        ZR_INIDATA2_Add(list.items, 1, &gain, "Main", "Gain", 6);
+        ZR_INIDATA2_Add(list.items, 2, &on, "Aux", "On", 9);
+        ZR_INIDATA2_Add(list.items, 3, text.data(), "Aux", "Note", 7);
+        list.count = 4;
+    }
+    ~Settings() { ZR_INIDATA2_LIST_Finish(&list); }
+    Settings(const Settings &) = delete;
+    Settings &operator=(const Settings &) = delete;
+};
+
+// Runs `work` in a child process; its exit code, or -1 when it did not exit.
+template <class Work>
+int inChild(Work work)
+{
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        _exit(work());
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::set<std::string> namesIn(const std::filesystem::path &dir)
+{
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class SaveFaults : public ostrel_test::TempFolder {
+protected:
+    void SetUp() override
+    {
+        ostrel_test::TempFolder::SetUp();
+        file_ = pathOf("settings.ini");
+    }
+
+    // The bytes a save of `settings` writes, from a save elsewhere.
+    std::string bytesOf(Settings &settings)
+    {
+        const std::string model = pathOf("model.ini");
+        EXPECT_EQ(ZR_INIDATA2_LIST_Save(model.c_str(), &settings.list), 1);
+        std::string bytes = readFile<std::string>(model);
+        std::filesystem::remove(model);
+        return bytes;
+    }
+
+    std::string file_;
+};
+
+// A file-size limit of k bytes makes the k+1-th byte of the save's
+// temporary file fail to write, as a disk that fills at that byte would.
+struct CutCase {
+    const char *name;
+    size_t textBytes;
+};
+
+class CutShort : public SaveFaults, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutShort, AtAnyByteTheSaveFailsAndTheOldFileStays)
+{
+    Settings old(1, GetParam().textBytes), fresh(2, GetParam().textBytes);
+    const std::string newBytes = bytesOf(fresh);
+    ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &old.list), 1);
+    const std::string oldBytes = readFile<std::string>(file_);
+    ASSERT_NE(oldBytes, newBytes);
+
+    // Every byte of a small file; around each stdio buffer of a large one,
+    // and a spread between.
+    std::set<size_t> limits;
+    const size_t size = newBytes.size();
+    if (size <= 1024) {
+        for (size_t k = 0; k <= size; ++k)
+            limits.insert(k);
+    } else {
+        for (size_t k = 0; k <= size; k += 997)
+            limits.insert(k);
+        for (size_t k = 4096; k < size; k += 4096)
+            limits.insert({k - 1, k, k + 1});
+        limits.insert({1, size - 1, size});
+    }
+    for (const size_t limit : limits) {
+        const int result = inChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit cap{limit, limit};
+            if (setrlimit(RLIMIT_FSIZE, &cap) != 0)
+                return 99;
+            return ZR_INIDATA2_LIST_Save(file_.c_str(), &fresh.list);
+        });
+        const bool fits = limit >= size;
+        ASSERT_EQ(result, fits ? 1 : 0) << "limit " << limit << " of " << size;
+        ASSERT_EQ(readFile<std::string>(file_), fits ? newBytes : oldBytes) << "limit " << limit;
+        ASSERT_EQ(namesIn(dir_), std::set<std::string>{"settings.ini"}) << "left behind at limit " << limit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFaults, CutShort,
+                         testing::Values(CutCase{"SmallFile", 40}, CutCase{"FileOfManyWrites", 30000}),
+                         [](const testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
+
+bool writeText(const std::string &path, const std::string &text)
+{
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (!f)
+        return false;
+    const bool ok = std::fputs(text.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && ok;
+}
+
+// A real full disk: a small memory file system, mounted in a user and mount
+// namespace of a child so that no privilege is needed and nothing outside
+// sees it; skipped where the system allows no such namespace.
+TEST_F(SaveFaults, AFullDiskIsAFailedSaveAndTheOldFileStays)
+{
+    Settings old(1, 100), fresh(2, 20000);
+    const std::string newBytes = bytesOf(fresh);
+    const std::string disk = pathOf("disk");
+    std::filesystem::create_directory(disk);
+    const std::string target = disk + "/settings.ini";
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+
+    const int outcome = inChild([&]() -> int {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return kSkipped;
+        writeText("/proc/self/setgroups", "deny");
+        if (!writeText("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+            !writeText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n"))
+            return kSkipped;
+        if (mount("none", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+            return kSkipped;
+        if (ZR_INIDATA2_LIST_Save(target.c_str(), &old.list) != 1)
+            return 10;
+        const std::string oldBytes = readFile<std::string>(target);
+        // Fill the disk to its last byte.
+        FILE *filler = std::fopen((disk + "/filler").c_str(), "w");
+        if (!filler)
+            return 11;
+        std::setvbuf(filler, nullptr, _IONBF, 0);
+        while (std::fputc('x', filler) != EOF) {
+        }
+        std::fclose(filler);
+
+        if (ZR_INIDATA2_LIST_Save(target.c_str(), &fresh.list) != 0)
+            return 12; // reported as saved
+        if (readFile<std::string>(target) != oldBytes)
+            return 13; // the old settings lost
+        if (namesIn(disk) != std::set<std::string>{"filler", "settings.ini"})
+            return 14; // a temporary file left on the full disk
+
+        std::filesystem::remove(disk + "/filler");
+        if (ZR_INIDATA2_LIST_Save(target.c_str(), &fresh.list) != 1)
+            return 15;
+        return readFile<std::string>(target) == newBytes ? 0 : 16;
+    });
+    if (outcome == kSkipped)
+        GTEST_SKIP() << "no user and mount namespace here";
+    EXPECT_EQ(outcome, 0) << "10 old save, 11 filler, 12 reported as saved, 13 old file lost, "
+                             "14 temporary file left, 15 save after freeing space, 16 new bytes";
+}
+
+TEST_F(SaveFaults, KilledAtAnyMomentTheFileHoldsTheOldOrTheNewSettings)
+{
+    Settings first(1, 30000), second(2, 30000);
+    const std::string firstBytes = bytesOf(first), secondBytes = bytesOf(second);
+    ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &first.list), 1);
+
+    std::mt19937 random(9);
+    for (int round = 0; round < 30; ++round) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                ZR_INIDATA2_LIST_Save(file_.c_str(), &(i % 2 ? first : second).list);
+        }
+        usleep(500 + random() % 15000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        const std::string now = readFile<std::string>(file_);
+        ASSERT_TRUE(now == firstBytes || now == secondBytes)
+            << "broken settings after round " << round << ": " << now.size() << " bytes";
+        // A killed save may leave its temporary file; the next one takes
+        // another name, but the folder is cleared so the names never run out.
+        for (const auto &name : namesIn(dir_))
+            if (name != "settings.ini")
+                std::filesystem::remove(dir_ / name);
+    }
+}
+
+} // namespace
