@@ -22,6 +22,10 @@ namespace {
 
 constexpr size_t kMaxLineBytes = 255;
 constexpr size_t kMaxPieceBytes = 80;
+// Long enough for any name a program uses, short enough that every line
+// written, pieces and their numbers included, stays within a line's 255
+// bytes: key, " Line" and up to seven digits, " = ", a quoted piece.
+constexpr size_t kMaxKeyBytes = 150;
 constexpr std::string_view kPieceMark = " Line";
 
 // ---- Bytes ------------------------------------------------------------------
@@ -283,7 +287,7 @@ bool foldedLess(const std::string &a, const std::string &b)
 // carries none; a number too long to matter counts as "not 1" (2).
 long pieceNumber(std::string_view key, std::string_view &base)
 {
-    const size_t mark = key.find(kPieceMark);
+    const size_t mark = key.rfind(kPieceMark);
     if (mark == std::string_view::npos)
         return 0;
     const std::string_view digits = key.substr(mark + kPieceMark.size());
@@ -295,6 +299,24 @@ long pieceNumber(std::string_view key, std::string_view &base)
     if (first == std::string_view::npos)
         return 2; // Line0000: a piece, but never a run's first
     return digits.substr(first) == "1" ? 1 : 2;
+}
+
+// Names a file can carry: what is written under them reads back under
+// them. A section name fits its "[name]" line and holds no line end; a key
+// is not empty, holds no '=' or line end, does not start as a comment or
+// a header would, is not a piece's name and fits kMaxKeyBytes.
+bool carriedSection(std::string_view name)
+{
+    name = trimmed(name);
+    return name.size() + 2 <= kMaxLineBytes && name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+bool carriedKey(std::string_view key)
+{
+    key = trimmed(key);
+    std::string_view base;
+    return !key.empty() && key.size() <= kMaxKeyBytes && key.find_first_of("=\r\n") == std::string_view::npos &&
+           key[0] != ';' && key[0] != '[' && pieceNumber(key, base) == 0;
 }
 
 struct Item {
@@ -403,18 +425,26 @@ public:
         const std::string_view rawValue = trimmed(text.substr(equals + 1));
         if (key.empty() || rawValue.empty())
             return;
-        bool quoted = false;
-        const std::string_view value = unquoted(rawValue, quoted);
         std::string_view base;
         const long number = pieceNumber(key, base);
+        // Only names that could be written again are read.
+        if (!carriedKey(number ? base : key))
+            return;
+        bool quoted = false;
+        const std::string_view value = unquoted(rawValue, quoted);
         if (number == 1) {
             finishRun();
             run_ = true;
             runKey_ = std::string(base);
             runValue_ = std::string(value);
             runQuoted_ = quoted;
-        } else if (number > 1 && run_) {
-            runValue_.append(value);
+        } else if (number > 1) {
+            // A piece continues the run of its own key; any other is
+            // ignored, so no item is ever named like a piece.
+            if (run_ && lookupName(base) == lookupName(runKey_))
+                runValue_.append(value);
+            else
+                finishRun();
         } else {
             finishRun();
             section_->put(key, std::string(value), quoted);
@@ -521,7 +551,7 @@ int guarded(F work)
 
 int putValue(IniObject ini, const char *section, const char *key, std::string value, bool quoted)
 {
-    if (!ini || !section || !key)
+    if (!ini || !section || !key || !carriedSection(section) || !carriedKey(key))
         return INI_ERR_ARGUMENT;
     ini->section(section).put(key, std::move(value), quoted);
     return 0;

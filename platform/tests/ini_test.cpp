@@ -96,6 +96,14 @@ std::string stringOf(IniObject ini, const char *section, const char *key)
     return s;
 }
 
+size_t longestLine(const std::string &text)
+{
+    size_t longest = 0, start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        longest = std::max(longest, end - start);
+    return longest;
+}
+
 // ---- Writing --------------------------------------------------------------------
 
 TEST_F(IniFiles, WritesSortedSectionsAndItemsByteForByte)
@@ -233,6 +241,8 @@ TEST_P(ReadRules, FindsWhatTheFileSays)
     EXPECT_EQ(stringOf(ini.get(), c.section, c.key), c.expected);
 }
 
+const std::string kKey150(150, 'k'), kKey151(151, 'k');
+
 const ReadCase kReadCases[] = {
     {"blanks_and_case_in_names", "[ main ]\nGAIN = 2.5\n", "Main", "Gain", "2.5"},
     {"lookup_names_trimmed", "[main]\ngain=1\n", " main ", " gain ", "1"},
@@ -258,7 +268,13 @@ const ReadCase kReadCases[] = {
     {"x_without_two_hex_digits", "[s]\na=\\xg1\\x4\n", "s", "a", "xg1x4"},
     {"pieces_join_in_file_order", "[s]\nk Line0001=\"ab\"\nk Line0002=cd\nz=1\n", "s", "k", "abcd"},
     {"piece_run_ends_at_plain_item", "[s]\nk Line1=a\nz=1\nk Line2=b\n", "s", "k", "a"},
-    {"piece_without_a_run_stays", "[s]\nk Line0002=b\n", "s", "k Line0002", "b"},
+    {"piece_without_a_run_ignored", "[s]\nk Line0002=b\n", "s", "k Line0002", "<missing>"},
+    {"piece_of_another_key_ends_the_run", "[s]\nk Line1=a\nj Line2=b\nk Line2=c\n", "s", "k", "a"},
+    {"piece_of_another_key_ignored", "[s]\nk Line1=a\nj Line2=b\n", "s", "j Line2", "<missing>"},
+    {"pieces_of_a_key_holding_the_mark", "[s]\nk Linex Line0001=a\nk Linex Line0002=b\n", "s", "k Linex", "ab"},
+    {"pieces_of_a_piece_name_ignored", "[s]\nk Line1 Line0001=a\n", "s", "k Line1", "<missing>"},
+    {"key_of_150_bytes", "[s]\n" + kKey150 + "=1\n", "s", kKey150.c_str(), "1"},
+    {"key_of_151_bytes_ignored", "[s]\n" + kKey151 + "=1\n", "s", kKey151.c_str(), "<missing>"},
     {"number_one_starts_a_new_run", "[s]\nk Line1=a\nk Line1=b\n", "s", "k", "b"},
     {"digits_must_end_the_key", "[s]\nk Line1x=a\n", "s", "k Line1x", "a"},
 };
@@ -269,6 +285,43 @@ std::string caseName(const testing::TestParamInfo<ReadCase> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ini, ReadRules, testing::ValuesIn(kReadCases), caseName);
+
+// Names that would not read back as themselves are refused, and nothing of
+// them is written.
+TEST_F(IniFiles, NamesAFileCannotCarryAreRefused)
+{
+    const struct {
+        const char *what;
+        std::string section, key;
+    } refused[] = {
+        {"empty key", "s", "  "},
+        {"equals sign in key", "s", "a=b"},
+        {"line feed in key", "s", "a\nb"},
+        {"carriage return in key", "s", "a\rb"},
+        {"key read as a comment", "s", " ;a"},
+        {"key read as a header", "s", "[a]"},
+        {"key named like a first piece", "s", "k Line0001"},
+        {"key named like a later piece", "s", "k Line7"},
+        {"key of 151 bytes", "s", std::string(151, 'k')},
+        {"line end in section", "a\nb", "k"},
+        {"section of 254 bytes", std::string(254, 's'), "k"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        Ini ini(Ini_New(1));
+        EXPECT_EQ(Ini_PutInt(ini.get(), c.section.c_str(), c.key.c_str(), 1), INI_ERR_ARGUMENT);
+        EXPECT_EQ(Ini_PutString(ini.get(), c.section.c_str(), c.key.c_str(), "v"), INI_ERR_ARGUMENT);
+        EXPECT_EQ(written(ini.get()), "");
+    }
+    // The longest names that are carried, with a value long enough for
+    // many pieces: every line fits and all reads back.
+    Ini ini(Ini_New(1));
+    const std::string section(253, 's'), key(150, 'k'), value(5000, 'v');
+    ASSERT_EQ(Ini_PutString(ini.get(), section.c_str(), key.c_str(), value.c_str()), 0);
+    const std::string text = written(ini.get());
+    EXPECT_LE(longestLine(text), 255u);
+    EXPECT_EQ(stringOf(parsed(text).get(), section.c_str(), key.c_str()), value);
+}
 
 TEST_F(IniFiles, OnlyTheFirst255BytesOfALineCount)
 {
@@ -425,14 +478,6 @@ TEST_F(IniFiles, RandomTablesReadBackEqual)
     }
 }
 
-size_t longestLine(const std::string &text)
-{
-    size_t longest = 0, start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        longest = std::max(longest, end - start);
-    return longest;
-}
-
 TEST_F(IniFiles, BinaryInputReadsWithoutHarm)
 {
     std::mt19937 random(7);
@@ -442,11 +487,9 @@ TEST_F(IniFiles, BinaryInputReadsWithoutHarm)
             c = static_cast<char>(random() % 8 == 0 ? "[]=\"\\\n;"[random() % 7] : random());
         Ini ini = parsed("[s]\n" + junk);
         const std::string once = written(ini.get());
-        // What was written reads back the same, unless " = " pushed a line
-        // beyond the 255 bytes that a reader takes of it.
-        if (longestLine(once) <= 255) {
-            EXPECT_EQ(written(parsed(once).get()), once);
-        }
+        // Every line fits what a reader takes of it, and reads back the same.
+        EXPECT_LE(longestLine(once), 255u);
+        EXPECT_EQ(written(parsed(once).get()), once);
     }
 }
 

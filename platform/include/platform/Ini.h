@@ -20,10 +20,13 @@
  * its first 255 bytes count. Blank lines and lines starting with ';' are
  * skipped; "[name]" (only blanks after the last ']') starts a section; a
  * malformed header is ignored. An item is "key = value", both trimmed;
- * lines without '=', with an empty key or value, or before the first
- * section are ignored. A value in double quotes loses them. Consecutive
- * items "key Line<digits>" from number 1 on join into one item "key".
- * Where a section or an item comes twice, the later one wins.
+ * lines without '=', with an empty key or value, with a key longer than
+ * 150 bytes, or before the first section are ignored. A value in double
+ * quotes loses them. Consecutive items "key Line<digits>" from number 1 on
+ * join into one item "key"; a piece that continues no run of its own key
+ * is ignored. Where a section or an item comes twice, the later one wins.
+ * So every line written stays within 255 bytes and whatever is written
+ * reads back as the same items.
  *
  * Names are looked up without regard to ASCII case and surrounding
  * blanks. Numbers are written and read in the C locale, whatever the
@@ -67,7 +70,10 @@ PLATFORM_API int Ini_WriteToFile(IniObject ini, const char *path);
 /* Store the value under `key` in `section` (both trimmed of surrounding
  * blanks; the section is made when missing), replacing an item of that
  * key, whose spelling becomes the new one. 0 on success, else an INI_ERR_
- * code. */
+ * code. Names a file cannot carry give INI_ERR_ARGUMENT and store
+ * nothing: a section name longer than 253 bytes or holding a line end; a
+ * key that is empty, longer than 150 bytes, holds '=' or a line end,
+ * starts with ';' or '[', or is named like a piece ("name Line1"). */
 PLATFORM_API int Ini_PutInt(IniObject ini, const char *section, const char *key, int value);
 PLATFORM_API int Ini_PutDouble(IniObject ini, const char *section, const char *key, double value);
 /* Any value other than 0 is stored as True. */
