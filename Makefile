@@ -46,7 +46,7 @@ bench: build
 # The fuzz targets (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer).
 fuzz-build: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 # Every target a few seconds on its seeds and regressions.
 fuzz-smoke: fuzz-build
