@@ -572,8 +572,14 @@ struct alignas(64) Stretch {
             if (where == ListScanner::Boundary::Past)
                 split = false;
         }
-        if (!scanner->next(x, number, y, convert))
+        if (!scanner->next(x, number, y, convert)) {
+            // The first stretch stops at the cut before it reads on; when
+            // its scan ends the file instead, records it dropped carried
+            // it across the cut, and it has read the whole rest itself.
+            if (end >= 0)
+                split = false;
             return false;
+        }
         // Published now and then only: two cores writing one cache line
         // for every record would cost more than the reading.
         if (++sinceReport == kReportEvery) {
