@@ -264,11 +264,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Records expected = referenceRead(path, bytes);
 
-    // Buffers from one byte up: a field cut by a refill reads as a whole one.
+    // Buffers from one byte up: a field cut by a refill reads as a whole
+    // one; and the whole file in one read.
     const size_t chunk = 1 + chunkByte % 32;
     checkScanner(path, expected, chunk, true);
     checkScanner(path, expected, chunk, false);
-    checkScanner(path, expected, size_t(1) << 20, true);
+    checkScanner(path, expected, bytes.size() + 1, true);
 
     // Capacity 1 to 20: a file with one number more than that is refused.
     const int capacity = 1 + capacityByte % PLOTQUENFY_CAPACITY;

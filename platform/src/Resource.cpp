@@ -83,12 +83,12 @@ bool takeInt(std::map<std::string, std::string> &items, const char *key, int &ou
     return v.empty() || parseInt(v, out);
 }
 
-// A control's place: no negative size, and the far edges within the int
-// range, where a rectangle keeps them.
+// A control's place: no negative size, and start + size and the far edge
+// (start + size - 1) within the int range, where a rectangle works them out.
 bool placeable(int start, int size)
 {
-    const long long last = static_cast<long long>(start) + size - 1;
-    return size >= 0 && last <= INT_MAX;
+    const long long end = static_cast<long long>(start) + size;
+    return size >= 0 && end <= INT_MAX && end - 1 >= INT_MIN;
 }
 
 } // namespace

@@ -341,6 +341,10 @@ TEST(LoadPanel, HeadIdsAndControlPlacesMustBeWhatTheyClaim)
         {"negative height", "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "height = -1\n", 1},
         {"right edge past the int range",
          "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "left = 2147483647\nwidth = 2\n", 1},
+        {"right edge at the int range's end, start + width past it",
+         "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "left = 2147483646\nwidth = 2\n", 1},
+        {"empty control at the int range's start",
+         "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "left = -2147483648\nwidth = 0\n", 1},
         {"bottom edge past the int range",
          "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "top = 2147483600\nheight = 100\n", 1},
     };
