@@ -5,6 +5,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -546,12 +547,12 @@ struct alignas(64) Stretch {
     std::atomic<long long> consumed{0};
     long long sinceReport = 0;
 
-    bool open(const char *path)
+    bool open(const char *path, size_t chunk)
     {
         file.reset(AnsiFopen(path, "rb"));
         if (!file)
             return false;
-        scanner = std::make_unique<ListScanner>(file.get());
+        scanner = std::make_unique<ListScanner>(file.get(), chunk);
         return start();
     }
     bool start()
@@ -572,8 +573,14 @@ struct alignas(64) Stretch {
             if (where == ListScanner::Boundary::Past)
                 split = false;
         }
-        if (!scanner->next(x, number, y, convert))
+        if (!scanner->next(x, number, y, convert)) {
+            // The first stretch stops at the cut before it reads on; when
+            // its scan ends the file instead, records it dropped carried
+            // it across the cut, and it has read the whole rest itself.
+            if (end >= 0)
+                split = false;
             return false;
+        }
         // Published now and then only: two cores writing one cache line
         // for every record would cost more than the reading.
         if (++sinceReport == kReportEvery) {
@@ -627,11 +634,14 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
 {
     LoadReport report;
     Stretch first;
-    if (!first.open(path)) {
+    // Reads of up to a megabyte, but no buffer larger than the file: a
+    // zeroed megabyte for a file of a few lines costs more than the file.
+    const long long size = std::max(0LL, AnsiFileSize(path));
+    const size_t chunk = static_cast<size_t>(std::clamp(size + 1, 1LL << 12, 1LL << 20));
+    if (!first.open(path, chunk)) {
         report.outcome = LoadOutcome::CannotOpen;
         return report;
     }
-    const long long size = std::max(0LL, AnsiFileSize(path));
     const long long total = 2 * size;
     auto tell = [&](long long done) {
         if (progress)
@@ -652,7 +662,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     // exactly as one scan from the start reads it.
     Stretch second;
     const long long cut = splitPoint(path, size, options.splitFrom);
-    bool split = cut > 0 && (second.begin = cut, second.open(path));
+    bool split = cut > 0 && (second.begin = cut, second.open(path, chunk));
     first.end = split ? cut : -1;
 
     double x = 0, y = 0;

@@ -5,12 +5,15 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <climits>
+#include <optional>
+
 namespace platform {
 namespace {
 
 struct Section {
     int panel = 0;
-    int control = -1; // -1: the panel itself
+    std::optional<int> control; // none: the panel itself
     std::map<std::string, std::string> items;
 };
 
@@ -38,10 +41,15 @@ bool parseSections(const QString &text, std::vector<Section> &sections)
             auto m = head.match(line);
             if (!m.hasMatch())
                 return false;
+            // An id that is no int (too long, or digits of another
+            // script) makes the file malformed rather than some other id.
             Section s;
-            s.panel = m.captured(1).toInt();
+            bool panelOk = false, controlOk = true;
+            s.panel = m.captured(1).toInt(&panelOk);
             if (m.capturedLength(2) > 0)
-                s.control = m.captured(2).toInt();
+                s.control = m.captured(2).toInt(&controlOk);
+            if (!panelOk || !controlOk)
+                return false;
             sections.push_back(s);
             continue;
         }
@@ -75,6 +83,14 @@ bool takeInt(std::map<std::string, std::string> &items, const char *key, int &ou
     return v.empty() || parseInt(v, out);
 }
 
+// A control's place: no negative size, and start + size and the far edge
+// (start + size - 1) within the int range, where a rectangle works them out.
+bool placeable(int start, int size)
+{
+    const long long end = static_cast<long long>(start) + size;
+    return size >= 0 && end <= INT_MAX && end - 1 >= INT_MIN;
+}
+
 } // namespace
 
 bool readPanelDesc(const std::string &utf8Path, int resourceId, PanelDesc &desc, int &status)
@@ -95,7 +111,7 @@ bool readPanelDesc(const std::string &utf8Path, int resourceId, PanelDesc &desc,
     for (Section &s : sections) {
         if (s.panel != resourceId)
             continue;
-        if (s.control < 0) {
+        if (!s.control) {
             found = true;
             desc.title = QString::fromStdString(take(s.items, "title"));
             desc.callbackName = take(s.items, "callback");
@@ -106,13 +122,14 @@ bool readPanelDesc(const std::string &utf8Path, int resourceId, PanelDesc &desc,
             continue;
         }
         ControlDesc c;
-        c.id = s.control;
+        c.id = *s.control;
         c.kind = take(s.items, "kind");
         c.label = QString::fromStdString(take(s.items, "label"));
         c.callbackName = take(s.items, "callback");
         int left = 0, top = 0, width = 100, height = 24;
         if (c.kind.empty() || !takeInt(s.items, "left", left) || !takeInt(s.items, "top", top)
-            || !takeInt(s.items, "width", width) || !takeInt(s.items, "height", height)) {
+            || !takeInt(s.items, "width", width) || !takeInt(s.items, "height", height)
+            || !placeable(left, width) || !placeable(top, height)) {
             status = PLATFORM_ERR_RESOURCE;
             return false;
         }

@@ -19,7 +19,8 @@
 //   callback = cmdBrowse          ; optional
 //   maxlength = 259               ; any other key is the kind's to read
 //
-// The file is UTF-8. Geometry is in pixels of the panel's client area.
+// The file is UTF-8. Geometry is in pixels of the panel's client area; a
+// control's width and height are not negative. Ids are ints.
 //
 // Kinds, and the keys each reads beside the common ones:
 //   string    a one-line text field       maxlength (bytes, default 255)

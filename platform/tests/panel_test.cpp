@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -306,6 +307,69 @@ TEST(LoadPanel, FailsWithANegativeHandle)
     };
     for (const Row &r : rows)
         EXPECT_LT(LoadPanel(0, r.file, r.id), 0) << r.name;
+}
+
+// A resource file written for one test, removed after it.
+class ResourceFile {
+public:
+    explicit ResourceFile(const std::string &text)
+    {
+        char name[] = "/tmp/panel_resourceXXXXXX";
+        const int fd = mkstemp(name);
+        path_ = name;
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    ~ResourceFile() { unlink(path_.c_str()); }
+    const char *path() const { return path_.c_str(); }
+
+private:
+    std::string path_;
+};
+
+TEST(LoadPanel, HeadIdsAndControlPlacesMustBeWhatTheyClaim)
+{
+    const std::string control = "kind = command\nlabel = x\n";
+    struct Row {
+        const char *name;
+        std::string text;
+        int id;
+    } rows[] = {
+        {"panel id past the int range", "[Panel 99999999999]\ntitle = t\n", 0},
+        {"control id past the int range", "[Panel 1]\n[Panel 1 / Control 4294967296]\n" + control, 1},
+        {"negative width", "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "width = -5\n", 1},
+        {"negative height", "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "height = -1\n", 1},
+        {"right edge past the int range",
+         "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "left = 2147483647\nwidth = 2\n", 1},
+        {"right edge at the int range's end, start + width past it",
+         "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "left = 2147483646\nwidth = 2\n", 1},
+        {"empty control at the int range's start",
+         "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "left = -2147483648\nwidth = 0\n", 1},
+        {"bottom edge past the int range",
+         "[Panel 1]\n[Panel 1 / Control 2]\n" + control + "top = 2147483600\nheight = 100\n", 1},
+    };
+    for (const Row &r : rows) {
+        ResourceFile file(r.text);
+        const int handle = LoadPanel(0, file.path(), r.id);
+        EXPECT_LT(handle, 0) << r.name;
+        if (handle > 0)
+            DiscardPanel(handle);
+    }
+}
+
+TEST(LoadPanel, AControlWithANegativeIdIsNoPanelSection)
+{
+    ResourceFile file("[Panel 1]\ntitle = Kept\nwidth = 200\nheight = 100\n"
+                      "[Panel 1 / Control -3]\nkind = command\nlabel = x\nleft = 0\ntop = 0\nwidth = 40\nheight = 20\n");
+    const int handle = LoadPanel(0, file.path(), 1);
+    ASSERT_GT(handle, 0);
+    char title[256] = "";
+    EXPECT_EQ(GetPanelAttribute(handle, ATTR_TITLE, title), 0);
+    EXPECT_STREQ(title, "Kept");
+    int width = 0;
+    EXPECT_EQ(GetCtrlAttribute(handle, -3, ATTR_WIDTH, &width), 0);
+    EXPECT_EQ(width, 40);
+    DiscardPanel(handle);
 }
 
 TEST(Paths, ProjectDirAndMakePathname)

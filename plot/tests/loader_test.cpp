@@ -73,6 +73,7 @@ TEST(ListLoader, Fixtures)
         {"word_in_record.list", {{3, {{0.5, 12.25}, {2, 4}}}}, 1},
         {"ends_inside_record.list", {{3, {{0.5, 12.25}}}}, 1},
         {"number_out_of_range.list", {{3, {{0.5, 12.25}, {3, 7}}}, {-2147483647 - 1, {{2, 6}}}}, 1},
+        {"dropped_lines_across_middle.list", {{3, {{0.5, 12.25}}}}, 7},
         {"empty.list", {}, 0},
     };
     for (const FixtureCase &c : cases) {
