@@ -491,10 +491,21 @@ std::vector<size_t> writingOrder(size_t count, bool sorted, const auto &nameOf)
     return order;
 }
 
+// Whether a value written bare would read back as another: an empty one
+// (the line would be skipped), one with blanks at an end (trimmed) or one
+// in double quotes (they would go). Pieces joined from a file can make
+// such a value without quotes of its own.
+bool needsQuotes(std::string_view value)
+{
+    return value.empty() || isBlank(static_cast<unsigned char>(value.front())) ||
+           isBlank(static_cast<unsigned char>(value.back())) ||
+           (value.size() >= 2 && value.front() == '"' && value.back() == '"');
+}
+
 void appendItem(std::string &out, const Item &item)
 {
     if (item.value.size() <= kMaxPieceBytes) {
-        const char *quote = item.quoted ? "\"" : "";
+        const char *quote = item.quoted || needsQuotes(item.value) ? "\"" : "";
         out.append(item.key).append(" = ").append(quote).append(item.value).append(quote).append("\r\n");
         return;
     }

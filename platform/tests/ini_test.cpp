@@ -239,6 +239,8 @@ TEST_P(ReadRules, FindsWhatTheFileSays)
     const ReadCase &c = GetParam();
     Ini ini = parsed(c.file);
     EXPECT_EQ(stringOf(ini.get(), c.section, c.key), c.expected);
+    // Written and read again, the item is the same.
+    EXPECT_EQ(stringOf(parsed(written(ini.get())).get(), c.section, c.key), c.expected);
 }
 
 const std::string kKey150(150, 'k'), kKey151(151, 'k');
@@ -271,6 +273,8 @@ const ReadCase kReadCases[] = {
     {"piece_without_a_run_ignored", "[s]\nk Line0002=b\n", "s", "k Line0002", "<missing>"},
     {"piece_of_another_key_ends_the_run", "[s]\nk Line1=a\nj Line2=b\nk Line2=c\n", "s", "k", "a"},
     {"piece_of_another_key_ignored", "[s]\nk Line1=a\nj Line2=b\n", "s", "j Line2", "<missing>"},
+    {"pieces_join_into_a_quoted_looking_value", "[s]\nk Line1=\"a\nk Line2=b\"\n", "s", "k", "\"ab\""},
+    {"pieces_join_into_a_value_ending_in_a_blank", "[s]\nk Line1=a\nk Line2=\"b \"\n", "s", "k", "ab "},
     {"pieces_of_a_key_holding_the_mark", "[s]\nk Linex Line0001=a\nk Linex Line0002=b\n", "s", "k Linex", "ab"},
     {"pieces_of_a_piece_name_ignored", "[s]\nk Line1 Line0001=a\n", "s", "k Line1", "<missing>"},
     {"key_of_150_bytes", "[s]\n" + kKey150 + "=1\n", "s", kKey150.c_str(), "1"},
