@@ -181,15 +181,28 @@ std::vector<std::string> namesInFolder()
     return names;
 }
 
+struct Texts {
+    std::string opening, closing, replacement;
+};
+
+// A C text of the given bytes, in a buffer of exactly its size.
+std::vector<char> cText(const std::string &s)
+{
+    std::vector<char> v(s.begin(), s.end());
+    v.push_back('\0');
+    return v;
+}
+
 // How the input and output files stand before a file form runs.
-enum class Arrangement { NewOutput, SameFile, OldOutput, OutputByLink, MissingInput, OutputInMissingFolder };
+enum class Arrangement { NewOutput, SameFile, OldOutput, OutputByLink, MissingInput, InputIsFolder, OutputInMissingFolder };
 
 Arrangement arrangementOf(uint8_t b)
 {
     switch (b % 8) {
     case 0:
-    case 1:
         return Arrangement::NewOutput;
+    case 1:
+        return Arrangement::InputIsFolder;
     case 2:
         return Arrangement::SameFile;
     case 3:
@@ -208,10 +221,11 @@ using ReplaceInFile = int (*)(const char *, const char *, const char *, const ch
 
 // Runs a file form in the given arrangement and checks its result and
 // what the folder holds afterwards.
-void checkFileForm(ReplaceInFile replace, Arrangement arrangement, const std::string &input, const char *opening,
-                   const char *closing, const char *replacement, unsigned char flags, int expected,
-                   const std::string &expectedOutput)
+void checkFileForm(ReplaceInFile replace, Arrangement arrangement, const std::string &input, const Texts &t,
+                   unsigned char flags, int expected, const std::string &expectedOutput)
 {
+    const auto openingText = cText(t.opening), closingText = cText(t.closing), replacementText = cText(t.replacement);
+    const char *opening = openingText.data(), *closing = closingText.data(), *replacement = replacementText.data();
     clearFolder();
     const std::string in = pathOf("in"), out = pathOf("out"), real = pathOf("real");
     const std::string old = "old content\n";
@@ -244,6 +258,13 @@ void checkFileForm(ReplaceInFile replace, Arrangement arrangement, const std::st
         FUZZ_CHECK(namesInFolder() == std::vector<std::string>{"out"});
         FUZZ_CHECK(readFile(out) == old);
         return;
+    case Arrangement::InputIsFolder:
+        fs::create_directory(in);
+        writeFile(out, old);
+        FUZZ_CHECK(replace(in.c_str(), opening, closing, replacement, outputPath, flags) == -1);
+        FUZZ_CHECK(namesInFolder() == (std::vector<std::string>{"in", "out"}));
+        FUZZ_CHECK(readFile(out) == old);
+        return;
     case Arrangement::OutputInMissingFolder: {
         writeFile(in, input);
         const std::string nowhere = pathOf("missing/out");
@@ -267,18 +288,6 @@ void checkFileForm(ReplaceInFile replace, Arrangement arrangement, const std::st
 }
 
 // ---- The three forms ------------------------------------------------------
-
-struct Texts {
-    std::string opening, closing, replacement;
-};
-
-// A C text of the given bytes, in a buffer of exactly its size.
-std::vector<char> cText(const std::string &s)
-{
-    std::vector<char> v(s.begin(), s.end());
-    v.push_back('\0');
-    return v;
-}
 
 void inString(const Texts &t, unsigned char flags, uint8_t sizeChoice, uint8_t amount, std::string source)
 {
@@ -330,8 +339,7 @@ void inByteFile(const Texts &t, unsigned char flags, uint8_t arrangement, const 
     r.stopAfterFirst = true;
     const Scan<unsigned char> expected = model(bytesOf(source), r);
     const auto whole = expected.joined();
-    checkFileForm(ZR_ReplaceString_in_File, arrangementOf(arrangement), source, t.opening.c_str(),
-                  t.closing.c_str(), t.replacement.c_str(), flags, expected.count,
+    checkFileForm(ZR_ReplaceString_in_File, arrangementOf(arrangement), source, t, flags, expected.count,
                   std::string(whole.begin(), whole.end()));
 }
 
@@ -407,8 +415,8 @@ void inWideFile(Texts t, unsigned char flags, uint8_t arrangement, const std::st
     // An odd final byte is no unit and is dropped.
     const Scan<uint16_t> expected = model(unitsOfBytes(source), r);
     const std::vector<uint16_t> whole = expected.joined();
-    checkFileForm(ZR_ReplaceString_in_File_w, arrangementOf(arrangement), source, t.opening.c_str(),
-                  t.closing.c_str(), t.replacement.c_str(), flags, expected.count, bytesOfUnits(whole));
+    checkFileForm(ZR_ReplaceString_in_File_w, arrangementOf(arrangement), source, t, flags, expected.count,
+                  bytesOfUnits(whole));
 
     // What was written reads back unit by unit; a unit 0xFFFF reads as the
     // end. Written again unit by unit, it gives the same bytes.
