@@ -194,7 +194,15 @@ std::vector<char> cText(const std::string &s)
 }
 
 // How the input and output files stand before a file form runs.
-enum class Arrangement { NewOutput, SameFile, OldOutput, OutputByLink, MissingInput, InputIsFolder, OutputInMissingFolder };
+enum class Arrangement {
+    NewOutput,
+    SameFile,
+    OldOutput,
+    OutputByLink,
+    MissingInput,
+    InputIsFolder,
+    OutputInMissingFolder
+};
 
 Arrangement arrangementOf(uint8_t b)
 {
