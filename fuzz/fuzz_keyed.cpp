@@ -106,6 +106,8 @@ void streamLookups(const std::string &key, const std::string &section, const std
     s.seek(entry);
     // An empty section may come as a null text.
     const char *sectionArg = section.empty() && (choice & 1) ? nullptr : section.c_str();
+    // A null key counts as an empty one.
+    const char *keyArg = key.empty() && (choice & 2) ? nullptr : key.c_str();
 
     const auto inSection = pieceValue(content, sectionStart(content, section), key);
     const auto inFile = pieceValue(content, 0, key);
@@ -122,8 +124,8 @@ void streamLookups(const std::string &key, const std::string &section, const std
             FUZZ_CHECK(std::all_of(dest.begin(), dest.end(), [](char c) { return c == '\x5a'; }));
         }
     };
-    checkText(inSection, [&](char *d) { return ZR_GetSectionItem(s.file, sectionArg, key.c_str(), d); });
-    checkText(inFile, [&](char *d) { return ZR_GetStringItem(s.file, key.c_str(), d); });
+    checkText(inSection, [&](char *d) { return ZR_GetSectionItem(s.file, sectionArg, keyArg, d); });
+    checkText(inFile, [&](char *d) { return ZR_GetStringItem(s.file, keyArg, d); });
 
     // The number forms: the default for a missing or empty value, else the
     // value as atoi or atof read it.
@@ -135,14 +137,14 @@ void streamLookups(const std::string &key, const std::string &section, const std
     auto expectedDouble = [&](const std::optional<std::string> &v) {
         return v && !v->empty() ? std::strtod(v->c_str(), nullptr) : fallbackDouble;
     };
-    FUZZ_CHECK(ZR_GetSectionItem_long(s.file, sectionArg, key.c_str(), fallback) == expectedInt(inSection));
+    FUZZ_CHECK(ZR_GetSectionItem_long(s.file, sectionArg, keyArg, fallback) == expectedInt(inSection));
     FUZZ_CHECK(s.position() == entry);
-    FUZZ_CHECK(sameDouble(ZR_GetSectionItem_double(s.file, sectionArg, key.c_str(), fallbackDouble),
+    FUZZ_CHECK(sameDouble(ZR_GetSectionItem_double(s.file, sectionArg, keyArg, fallbackDouble),
                           expectedDouble(inSection)));
     FUZZ_CHECK(s.position() == entry);
-    FUZZ_CHECK(ZR_GetStringItem_long(s.file, key.c_str(), fallback) == expectedInt(inFile));
+    FUZZ_CHECK(ZR_GetStringItem_long(s.file, keyArg, fallback) == expectedInt(inFile));
     FUZZ_CHECK(s.position() == entry);
-    FUZZ_CHECK(sameDouble(ZR_GetStringItem_double(s.file, key.c_str(), fallbackDouble), expectedDouble(inFile)));
+    FUZZ_CHECK(sameDouble(ZR_GetStringItem_double(s.file, keyArg, fallbackDouble), expectedDouble(inFile)));
     FUZZ_CHECK(s.position() == entry);
 }
 
