@@ -76,6 +76,10 @@ int atoiModel(const std::string &text)
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+// An empty text, given as a null text when the bit says so: both count
+// as empty.
+const char *textArg(const std::string &text, bool asNull) { return text.empty() && asNull ? nullptr : text.c_str(); }
+
 bool sameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // ---- Streams --------------------------------------------------------------
@@ -105,9 +109,8 @@ void streamLookups(const std::string &key, const std::string &section, const std
     const long entry = static_cast<long>(where % (content.size() + 1));
     s.seek(entry);
     // An empty section may come as a null text.
-    const char *sectionArg = section.empty() && (choice & 1) ? nullptr : section.c_str();
-    // A null key counts as an empty one.
-    const char *keyArg = key.empty() && (choice & 2) ? nullptr : key.c_str();
+    const char *sectionArg = textArg(section, choice & 1);
+    const char *keyArg = textArg(key, choice & 2);
 
     const auto inSection = pieceValue(content, sectionStart(content, section), key);
     const auto inFile = pieceValue(content, 0, key);
@@ -161,7 +164,7 @@ void markerSearch(const std::string &marker, const std::string &content, uint8_t
     s.seek(entry);
     const int fromCurrent = choice & 1 ? static_cast<int8_t>(choice) : 0;
     const size_t at = markerAt(content, marker, fromCurrent ? static_cast<size_t>(entry) : 0);
-    const int found = Move_File_Pointer_next_string(s.file, marker.c_str(), fromCurrent);
+    const int found = Move_File_Pointer_next_string(s.file, textArg(marker, choice & 2), fromCurrent);
     if (at == std::string::npos) {
         FUZZ_CHECK(found == 0 && s.position() == entry);
     } else {
@@ -201,8 +204,8 @@ void captures(const std::string &startMarker, const std::string &endMarker, cons
             break;
         }
         std::vector<char> dest(size > 0 ? static_cast<size_t>(size) : 0, '\x5a');
-        const int result = ZR_Capture_String_from_fp(s.file, startMarker.c_str(), endMarker.c_str(),
-                                                      dest.data(), size);
+        const int result = ZR_Capture_String_from_fp(s.file, textArg(startMarker, choice & 1),
+                                                      textArg(endMarker, choice & 1), dest.data(), size);
         FUZZ_CHECK(result == (captured ? 1 : 0));
         if (size > 0) {
             const size_t kept = captured ? std::min(length, static_cast<size_t>(size) - 1) : 0;
@@ -254,11 +257,12 @@ void stringLookups(const std::string &key, const std::string &text, uint8_t amou
     const int fallback = -1000 - choice;
     const double fallbackDouble = -0.5 - choice;
     if (at == std::string::npos) {
+        const char *keyArg = textArg(key, choice & 4);
         std::vector<char> untouched(16, '\x5a');
-        ZR_GetStringItem_from_String(text.c_str(), key.c_str(), untouched.data());
+        ZR_GetStringItem_from_String(text.c_str(), keyArg, untouched.data());
         FUZZ_CHECK(std::all_of(untouched.begin(), untouched.end(), [](char c) { return c == '\x5a'; }));
-        FUZZ_CHECK(ZR_GetStringItem_long_from_String(text.c_str(), key.c_str(), fallback) == fallback);
-        FUZZ_CHECK(sameDouble(ZR_GetStringItem_double_from_String(text.c_str(), key.c_str(), fallbackDouble),
+        FUZZ_CHECK(ZR_GetStringItem_long_from_String(text.c_str(), keyArg, fallback) == fallback);
+        FUZZ_CHECK(sameDouble(ZR_GetStringItem_double_from_String(text.c_str(), keyArg, fallbackDouble),
                               fallbackDouble));
         return;
     }
