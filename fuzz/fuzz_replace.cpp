@@ -126,20 +126,23 @@ std::string bounded(const Scan<unsigned char> &s, int size)
 // ---- Files ----------------------------------------------------------------
 
 // One folder per process, on a memory file system when there is one: the
-// replaced files are synced to disk, which would slow the fuzzer down.
+// replaced files are synced to disk, which would slow the fuzzer down. The
+// path lives as long as the process, so that the folder can still be
+// removed at its exit, after static objects are gone.
 const fs::path &folder()
 {
-    static const fs::path made = [] {
+    static const fs::path *made = [] {
         std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
                               "/fuzz-replace-XXXXXX";
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
+        auto *path = new fs::path(pattern);
         std::atexit([] {
             std::error_code ignored;
             fs::remove_all(folder(), ignored);
         });
-        return fs::path(pattern);
+        return path;
     }();
-    return made;
+    return *made;
 }
 
 std::string pathOf(const char *name) { return (folder() / name).string(); }
