@@ -32,18 +32,20 @@ inline std::string_view textOf(const char *t)
     return t ? std::string_view(t) : std::string_view();
 }
 
-// Reads pieces from the stream's position until one begins with `key` and
-// copies the rest of that piece to `dest`, cut at its line feed. Returns
-// false, `dest` untouched, at the end of the stream or on a read error.
-// A zero byte read from the file ends the piece's text where it stands,
-// for the comparison and for the value alike.
-inline bool readKeyedPiece(FILE *stream, std::string_view key, char *dest)
+// Reads pieces from the stream's position until one begins with `key` (a
+// null key is an empty one, which the first piece begins with) and copies
+// the rest of that piece to `dest`, cut at its line feed. Returns false,
+// `dest` untouched, at the end of the stream or on a read error. A zero
+// byte read from the file ends the piece's text where it stands, for the
+// comparison and for the value alike.
+inline bool readKeyedPiece(FILE *stream, const char *keyText, char *dest)
 {
+    const std::string_view key = textOf(keyText);
     char piece[kPieceRoom];
     while (std::fgets(piece, kPieceRoom, stream)) {
         // A key longer than a piece never matches: the piece's terminator
         // meets a byte of the key.
-        if (std::strncmp(piece, key.data(), key.size()) != 0)
+        if (!key.empty() && std::strncmp(piece, key.data(), key.size()) != 0)
             continue;
         char *value = std::strcpy(dest, piece + key.size());
         if (char *lineFeed = std::strchr(value, '\n'))

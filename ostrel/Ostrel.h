@@ -433,7 +433,7 @@ OSTREL_API int ZR_Put_FileBlock(FILE *stream, int index, int size, const void *d
  * the search start just after its first occurrence anywhere in the file
  * and run on to the end of the file, past later sections; an empty
  * marker, or one that is not there, means the whole file. Markers and
- * keys may be of any length.
+ * keys may be of any length; a null marker or key counts as empty.
  *
  * Streams are opened for reading and closed by the caller; each function
  * says where it leaves the stream's position. Number lookups return the

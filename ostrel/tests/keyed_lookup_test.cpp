@@ -457,6 +457,37 @@ INSTANTIATE_TEST_SUITE_P(
         StringItemCase{"empty_key", "Name=1", "", std::nullopt}),
     [](const auto &info) { return info.param.name; });
 
+// A null key is an empty one in every stream lookup: the first piece
+// read matches, as it does for "".
+TEST(NullKey, CountsAsEmpty)
+{
+    SettingsFile file;
+    FILE *stream = file.open("[A] 7\nX=1\n", 3);
+    ASSERT_NE(stream, nullptr);
+
+    const std::vector<std::pair<std::string, std::function<char *(const char *, char *)>>> lookups = {
+        {"section", [&](const char *key, char *d) { return ZR_GetSectionItem(stream, "[A]", key, d); }},
+        {"whole_file", [&](const char *key, char *d) { return ZR_GetStringItem(stream, key, d); }},
+        {"older_form", [&](const char *key, char *d) { return GetStringItem(stream, key, d); }},
+    };
+    for (const auto &[name, lookup] : lookups) {
+        SCOPED_TRACE(name);
+        Dest empty(kItemRoom), null(kItemRoom);
+        lookup("", empty.data());
+        lookup(nullptr, null.data());
+        EXPECT_EQ(null.terminatedText(), empty.terminatedText());
+        EXPECT_EQ(std::ftell(stream), 3);
+    }
+    EXPECT_EQ(ZR_GetSectionItem_long(stream, "[A]", nullptr, -1), 7);
+    EXPECT_EQ(ZR_GetStringItem_double(stream, nullptr, -1.0), 0.0) << "\"[A] 7\" has no leading number";
+    EXPECT_EQ(std::ftell(stream), 3);
+
+    Dest mode(kItemRoom);
+    GetStringItem_mode(stream, nullptr, mode.data(), 1);
+    EXPECT_EQ(mode.terminatedText(), " 7");
+    EXPECT_EQ(std::ftell(stream), 6) << "just behind the piece read";
+}
+
 // ---- Bounds ----------------------------------------------------------------------------------
 
 // Lines, keys and markers far longer than a line piece: every lookup still
