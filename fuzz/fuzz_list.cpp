@@ -5,6 +5,7 @@
 // Input: one byte for the table's capacity, one for where a file is cut in
 // two, one for the scanner's buffer size, then the file.
 #include "FuzzCheck.h"
+#include "TempFiles.h"
 
 #include "ListLoader.h"
 
@@ -29,24 +30,6 @@ struct Records {
     std::vector<Record> records;
     long long dropped = 0;
 };
-
-const std::string &listPath()
-{
-    static const std::string path = [] {
-        char dir[] = "/tmp/fuzz_listXXXXXX";
-        FUZZ_CHECK(mkdtemp(dir) != nullptr);
-        return std::string(dir) + "/input.list";
-    }();
-    return path;
-}
-
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    FUZZ_CHECK(std::fclose(f) == 0);
-}
 
 bool sameValue(double a, double b)
 {
@@ -259,8 +242,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t splitByte = in.byte();
     const uint8_t chunkByte = in.byte();
     const std::string bytes = in.rest();
-    const std::string &path = listPath();
-    writeFile(path, bytes);
+    static const std::string path = fuzz::tempPath("input.list");
+    fuzz::writeFile(path, bytes);
 
     const Records expected = referenceRead(path, bytes);
 

@@ -6,6 +6,7 @@
 //
 // Input: four bytes of a panel id, then the file.
 #include "FuzzCheck.h"
+#include "TempFiles.h"
 
 #include "../platform/src/Resource.h"
 
@@ -16,24 +17,6 @@
 #include <vector>
 
 namespace {
-
-const std::string &resourcePath()
-{
-    static const std::string path = [] {
-        char dir[] = "/tmp/fuzz_panel_resourceXXXXXX";
-        FUZZ_CHECK(mkdtemp(dir) != nullptr);
-        return std::string(dir) + "/input.uir";
-    }();
-    return path;
-}
-
-void writeFile(const std::string &path, const std::string &bytes)
-{
-    std::FILE *f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
-    FUZZ_CHECK(std::fclose(f) == 0);
-}
 
 // ---- A plain reading of the section heads, for ASCII files -------------
 
@@ -252,8 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz::Input in(data, size);
     const int id = static_cast<int>(in.u32());
     const std::string text = in.rest();
-    const std::string &path = resourcePath();
-    writeFile(path, text);
+    static const std::string path = fuzz::tempPath("input.uir");
+    fuzz::writeFile(path, text);
     readPanel(path, text, id);
     for (int headId : headIds(text))
         if (headId != id)
