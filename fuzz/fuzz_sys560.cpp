@@ -29,6 +29,13 @@ void numeralText(const std::string &text)
     FUZZ_CHECK(ok == 0 || ok == 1);
     if (!ok) {
         FUZZ_CHECK(value == 0);
+        // Nor do the codes the text splits into read as a numeral.
+        const int n = static_cast<int>(text.size() / 2);
+        std::vector<int16_t> codes(static_cast<size_t>(n) + 1);
+        int count = 0;
+        ZRSys560_String_to_Sys560Number(input.data(), codes.data(), &count);
+        unsigned int fromCodes = 7;
+        FUZZ_CHECK(ZRSys560_Sys560Number_to_ui(codes.data(), n, &fromCodes) == 0 && fromCodes == 0);
         return;
     }
     std::vector<char> written(9);
@@ -49,6 +56,25 @@ void numeralText(const std::string &text)
     int count = -1;
     FUZZ_CHECK(ZRSys560_String_to_Sys560Number(input.data(), codes.data(), &count) == n);
     FUZZ_CHECK(count == n && codes[static_cast<size_t>(n)] == 0);
+    // Read back from the codes: the same value, least significant first.
+    unsigned int fromCodes = 7;
+    FUZZ_CHECK(ZRSys560_Sys560Number_to_ui(codes.data(), n, &fromCodes) == 1);
+    FUZZ_CHECK(fromCodes == value);
+}
+
+// A syllable code is a digit's exactly when the digit gives that code back.
+void syllable(int16_t code)
+{
+    const int digit = ZRSys560_FindIndex(code);
+    FUZZ_CHECK(digit >= -1 && digit < 560);
+    if (digit < 0)
+        return;
+    std::vector<char> text(3, '\x7f');
+    ZRSys560_GetSys560Char(static_cast<int16_t>(digit), text.data());
+    FUZZ_CHECK(std::strlen(text.data()) == 2);
+    const auto lead = static_cast<unsigned char>(text[0]), trail = static_cast<unsigned char>(text[1]);
+    // Codes are the two bytes read little-endian.
+    FUZZ_CHECK(static_cast<int16_t>(static_cast<uint16_t>(lead | trail << 8)) == code);
 }
 
 void valueRoundTrip(unsigned int value)
@@ -124,7 +150,7 @@ void identifiers(const std::string &text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::Input in(data, size);
-    switch (in.byte() % 4) {
+    switch (in.byte() % 5) {
     case 0:
         numeralText(in.cstring());
         break;
@@ -134,8 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 2:
         digitsToText(in);
         break;
-    default:
+    case 3:
         identifiers(in.cstring());
+        break;
+    default:
+        syllable(static_cast<int16_t>(in.byte() << 8 | in.byte()));
         break;
     }
     return 0;
