@@ -58,4 +58,4 @@ fuzz: fuzz-build
 	@QT_QPA_PLATFORM=offscreen FUZZ_BUILD=$(FUZZ_BUILD) scripts/fuzz run $(TARGET) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) build-cov
