@@ -7,6 +7,7 @@
 // output size or the files' arrangement, then the opening, closing and
 // replacement texts (each ended by a zero byte) and the source (the rest).
 #include "FuzzCheck.h"
+#include "TempFiles.h"
 
 #include "ostrel/Ostrel.h"
 
@@ -125,46 +126,20 @@ std::string bounded(const Scan<unsigned char> &s, int size)
 
 // ---- Files ----------------------------------------------------------------
 
-// One folder per process, on a memory file system when there is one: the
-// replaced files are synced to disk, which would slow the fuzzer down. The
-// path lives as long as the process, so that the folder can still be
-// removed at its exit, after static objects are gone.
 const fs::path &folder()
 {
-    static const fs::path *made = [] {
-        std::string pattern = (fs::exists("/dev/shm") ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-                              "/fuzz-replace-XXXXXX";
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        auto *path = new fs::path(pattern);
-        std::atexit([] {
-            std::error_code ignored;
-            fs::remove_all(folder(), ignored);
-        });
-        return path;
-    }();
-    return *made;
+    static const fs::path path = fuzz::tempFolder();
+    return path;
 }
 
 std::string pathOf(const char *name) { return (folder() / name).string(); }
 
-void writeFile(const std::string &path, const std::string &content)
-{
-    FILE *f = std::fopen(path.c_str(), "wb");
-    FUZZ_CHECK(f != nullptr);
-    FUZZ_CHECK(std::fwrite(content.data(), 1, content.size(), f) == content.size());
-    FUZZ_CHECK(std::fclose(f) == 0);
-}
+using fuzz::writeFile;
 
 std::string readFile(const std::string &path)
 {
-    FILE *f = std::fopen(path.c_str(), "rb");
-    FUZZ_CHECK(f != nullptr);
-    std::string content;
-    char chunk[4096];
-    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-        content.append(chunk, n);
-    std::fclose(f);
-    return content;
+    FUZZ_CHECK(fs::exists(path));
+    return fuzz::readFile(path);
 }
 
 // Empties the folder and gives the names left in it afterwards, so that a
