@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #define FUZZ_CHECK(condition)                                                          \
@@ -20,17 +21,13 @@
 
 namespace fuzz {
 
-// The input as a text: its bytes up to the first NUL, terminated, in a
-// buffer of exactly that size.
-inline std::vector<char> text(const uint8_t *data, size_t size)
+// A C text of `bytes` up to their first NUL, in a buffer of exactly its
+// size, terminator included.
+inline std::vector<char> cText(std::string_view bytes)
 {
-    size_t n = 0;
-    while (n < size && data[n] != 0)
-        ++n;
-    std::vector<char> out(n + 1);
-    if (n)
-        std::memcpy(out.data(), data, n);
-    out[n] = '\0';
+    bytes = bytes.substr(0, bytes.find('\0'));
+    std::vector<char> out(bytes.size() + 1, '\0');
+    bytes.copy(out.data(), bytes.size());
     return out;
 }
 

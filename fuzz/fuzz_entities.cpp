@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Any value but 0 lets tags through, a negative one too.
     const int allowTags = static_cast<int8_t>(in.byte());
     const std::string rest = in.rest();
-    const std::vector<char> source = fuzz::text(reinterpret_cast<const uint8_t *>(rest.data()), rest.size());
+    const std::vector<char> source = fuzz::cText(rest);
     const std::string text(source.data());
     const size_t n = text.size();
 

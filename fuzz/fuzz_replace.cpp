@@ -163,13 +163,7 @@ struct Texts {
     std::string opening, closing, replacement;
 };
 
-// A C text of the given bytes, in a buffer of exactly its size.
-std::vector<char> cText(const std::string &s)
-{
-    std::vector<char> v(s.begin(), s.end());
-    v.push_back('\0');
-    return v;
-}
+using fuzz::cText;
 
 // How the input and output files stand before a file form runs.
 enum class Arrangement {

@@ -22,8 +22,7 @@ std::string canonical(const std::string &numeral)
 
 void numeralText(const std::string &text)
 {
-    std::vector<char> input(text.begin(), text.end());
-    input.push_back('\0');
+    const std::vector<char> input = fuzz::cText(text);
     unsigned int value = 12345;
     const int ok = ZRSys560_String_to_ui(input.data(), &value);
     FUZZ_CHECK(ok == 0 || ok == 1);
@@ -120,8 +119,7 @@ bool isHex(char c) { return std::strchr("0123456789ABCDEF", c) != nullptr && c !
 
 void identifiers(const std::string &text)
 {
-    std::vector<char> input(text.begin(), text.end());
-    input.push_back('\0');
+    const std::vector<char> input = fuzz::cText(text);
 
     // Any text as an address: an identifier of 5 to 13 characters that
     // reads back as an address, which gives the same identifier again.

@@ -436,12 +436,13 @@ public:
             finishRun();
             run_ = true;
             runKey_ = std::string(base);
+            runLookup_ = lookupName(base);
             runValue_ = std::string(value);
             runQuoted_ = quoted;
         } else if (number > 1) {
             // A piece continues the run of its own key; any other is
             // ignored, so no item is ever named like a piece.
-            if (run_ && lookupName(base) == lookupName(runKey_))
+            if (run_ && lookupName(base) == runLookup_)
                 runValue_.append(value);
             else
                 finishRun();
@@ -476,6 +477,7 @@ private:
     bool run_ = false;
     bool runQuoted_ = false;
     std::string runKey_;
+    std::string runLookup_; // runKey_ as lookups compare it
     std::string runValue_;
 };
 

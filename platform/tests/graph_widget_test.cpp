@@ -463,13 +463,3 @@ TEST(GraphWidget, DeletesPlotsByHandleOrAll)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    // Test discovery runs the program outside the test environment too.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
