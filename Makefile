@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 TEST_ENV    = QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
               XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime
 
-.PHONY: all deps build run test test-sanitize bench fuzz-build fuzz-smoke fuzz clean
+.PHONY: all deps build run test test-sanitize bench fuzz-build fuzz-smoke fuzz install package clean
 
 all: build
 
@@ -39,6 +39,16 @@ test-sanitize: deps
 	  XDG_RUNTIME_DIR=$(CURDIR)/$(SAN_BUILD)/xdg-runtime \
 	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Installs into PREFIX (default /usr/local); DESTDIR is honoured.
+PREFIX ?= /usr/local
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package of the same tree, under /usr, into $(BUILD)/.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+	@ls $(BUILD)/*.deb
 
 bench: build
 	@scripts/run-benchmarks

@@ -2,17 +2,29 @@
 #include "Plot_Quenfy_common.h"
 
 #include "ostrel/Ostrel.h"
+#include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 
 static char data_path[PLOTQUENFY_PATH_LEN];
 
+static void takePath(const char *path);
+PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr_t);
+static void plotFromCommandLine(void *);
+static bool answerCommandLine(int argc, char *argv[]);
+static const char *listArgument(int argc, char *argv[]);
+
 int main(int argc, char *argv[])
 {
-    (void)argc;
+    if (answerCommandLine(argc, argv))
+        return 0;
+    // Qt takes its own options out of the vector: find the file first.
+    const char *file = listArgument(argc, argv);
     if (InitCVIRTEEx(nullptr, argv, nullptr) == 0)
         return -1;
     panelHandle = LoadPanel(0, "Plot_Quenfy.uir", 1);
@@ -20,9 +32,70 @@ int main(int argc, char *argv[])
         return -1;
     Initialize_Plot_Quenfy_Before_DisplayPanel();
     DisplayPanel(panelHandle);
+    if (file) {
+        takePath(file);
+        PostDeferredCall(plotFromCommandLine, nullptr);
+    }
     RunUserInterface();
     DiscardPanel(panelHandle);
     return 0;
+}
+
+// ---- Command line -----------------------------------------------------------
+
+// Prints a code page 949 text on a terminal, which speaks UTF-8.
+static void printText(FILE *to, const char *ansi)
+{
+    std::vector<char> utf8(std::strlen(ansi) * 3 / 2 + 1);
+    if (AnsiToUtf8(ansi, utf8.data(), utf8.size()) >= 0)
+        std::fputs(utf8.data(), to);
+}
+
+// --help and --version print their text and end the program (true), with
+// no display needed.
+static bool answerCommandLine(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            printText(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
+                              ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
+                              "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
+                              "(경로 칸에 적고 그리기를 누른 것과 같습니다).\n\n"
+                              "  --help     이 도움말을 보이고 끝냅니다\n"
+                              "  --version  판 정보를 보이고 끝냅니다\n");
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Plot_Quenfy %s\n", PLOTQUENFY_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first argument whose name ends in ".list" (any letter case), as a code
+// page 949 path that the path control can hold; null when there is none.
+static const char *listArgument(int argc, char *argv[])
+{
+    static char path[PLOTQUENFY_PATH_LEN];
+    for (int i = 1; i < argc; ++i) {
+        const size_t len = std::strlen(argv[i]);
+        if (len <= 5 || strcasecmp(argv[i] + len - 5, ".list") != 0 || argv[i][len - 6] == '/')
+            continue;
+        if (Utf8ToAnsi(argv[i], path, sizeof path) < 0) {
+            std::fprintf(stderr, "Plot_Quenfy: %s: ", argv[i]);
+            printText(stderr, "경로가 너무 길거나 한글 코드(949)로 쓸 수 없는 글자가 있어 열지 않습니다.\n");
+            return nullptr;
+        }
+        return path;
+    }
+    return nullptr;
+}
+
+// The file named on the command line, plotted as the plot button plots.
+static void plotFromCommandLine(void *)
+{
+    cmdPlotGraph(panelHandle, 0, EVENT_COMMIT, nullptr, 0, 0);
 }
 
 // Shows `path` in the path control and keeps it as the path to load.

@@ -97,7 +97,7 @@ void showOutcome(const QFYDATA *data, const quenfy::LoadReport &report)
 int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
 {
     std::snprintf(plotquenfy_status, PLOTQUENFY_PATH_LEN, "%s - %s %s", VENDOR_LABEL, "Plot_Quenfy",
-                  "v1.0.001");
+                  PLOTQUENFY_VERSION);
     SetPanelAttribute(panelHandle, ATTR_TITLE, reinterpret_cast<intptr_t>(plotquenfy_status));
     EnableDragAndDrop(panelHandle);
     Initialize_Quenfy_Data(&qfydata, PLOTQUENFY_CAPACITY);

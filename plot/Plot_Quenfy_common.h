@@ -4,6 +4,7 @@
 
 #define PLOTQUENFY_CAPACITY 20
 #define PLOTQUENFY_PATH_LEN 260
+#define PLOTQUENFY_VERSION "v1.0.001"
 
 // Panel controls used by the store.
 enum {

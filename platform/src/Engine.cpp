@@ -32,13 +32,6 @@ Arguments g_args;
 // outlive any static destructor order.
 QApplication *g_app = nullptr;
 
-// The running program's file, or an empty text.
-std::string selfExecutable()
-{
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
 
 void keepArguments(char **argv)
 {
@@ -93,6 +86,13 @@ QApplication *createApplication(char **argv)
 QApplication *application()
 {
     return createApplication(nullptr);
+}
+
+std::string selfExecutable()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
 std::string programDir()

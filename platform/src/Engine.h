@@ -15,6 +15,9 @@ QApplication *application();
 // Qt's offscreen platform: no person can answer a modal window there.
 bool runsOffscreen();
 
+// The running program's file (UTF-8), or an empty text.
+std::string selfExecutable();
+
 // The running program's folder (UTF-8, no trailing slash).
 std::string programDir();
 

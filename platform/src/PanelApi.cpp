@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <map>
 #include <vector>
 
@@ -33,7 +34,9 @@ void *resolve(const std::string &name)
     return name.empty() ? nullptr : dlsym(RTLD_DEFAULT, name.c_str());
 }
 
-// A relative resource name is looked up beside the running program.
+// A relative resource name is looked up beside the running program, then,
+// for an installed program, in the data folder of that program's name
+// (bin/NAME finds share/NAME/).
 std::optional<std::string> resourcePath(const char *file)
 {
     auto utf8 = cp949ToUtf8(file);
@@ -41,7 +44,16 @@ std::optional<std::string> resourcePath(const char *file)
         return std::nullopt;
     if ((*utf8)[0] == '/')
         return utf8;
-    return programDir() + '/' + *utf8;
+    const std::string dir = programDir();
+    const std::string beside = dir + '/' + *utf8;
+    if (access(beside.c_str(), F_OK) == 0)
+        return beside;
+    const std::string self = selfExecutable();
+    const std::string name = self.substr(self.rfind('/') + 1);
+    const std::string installed = dir + "/" PLATFORM_DATA_FROM_BIN "/" + name + '/' + *utf8;
+    if (!name.empty() && access(installed.c_str(), F_OK) == 0)
+        return installed;
+    return beside;
 }
 
 Control *findControl(int panel, int control, int &status)

@@ -43,6 +43,15 @@ int QuitUserInterface(int code)
     return PLATFORM_OK;
 }
 
+int PostDeferredCall(DeferredCallbackPtr fn, void *callbackData)
+{
+    QApplication *app = application();
+    if (!app || !fn)
+        return PLATFORM_ERR_ARGUMENT;
+    QMetaObject::invokeMethod(app, [fn, callbackData] { fn(callbackData); }, Qt::QueuedConnection);
+    return PLATFORM_OK;
+}
+
 int ProcessDrawEvents(void)
 {
     if (QApplication::instance())

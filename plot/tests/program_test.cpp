@@ -34,12 +34,15 @@ namespace {
 enum { BROWSE_BUTTON = 3, PLOT_BUTTON = 4 };
 
 char g_programName[] = "Plot_Quenfy";
-char *g_argv[] = {g_programName, nullptr};
 
 // Runs the program; `script` runs inside its event loop, then the window
 // is closed as a person closes it. Gives main's result.
-int runProgram(const std::function<void()> &script)
+int runProgram(const std::function<void()> &script, std::vector<std::string> args = {g_programName})
 {
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     QTimer::singleShot(0, [&] {
         QWidget *window = platform::testing::panelWidget(panelHandle);
         EXPECT_TRUE(window && window->isVisible());
@@ -47,7 +50,7 @@ int runProgram(const std::function<void()> &script)
         if (window)
             window->close();
     });
-    return Plot_Quenfy_main(1, g_argv);
+    return Plot_Quenfy_main(static_cast<int>(args.size()), argv.data());
 }
 
 template <class W> W *control(int id) { return qobject_cast<W *>(platform::testing::controlWidget(panelHandle, id)); }
@@ -247,6 +250,44 @@ TEST_F(ProgramTest, TwentyNumbersLoadATwentyFirstEndsTheProgram)
                 }),
                 ::testing::ExitedWithCode(0),
                 "최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.");
+}
+
+// Started as a file manager starts it: the first argument ending in ".list"
+// is loaded as if typed into the path box and plotted.
+TEST_F(ProgramTest, AFileOnTheCommandLineIsLoadedAsIfPlotted)
+{
+    const std::string file = write("측정 b.list", "2 9 1\n1 4 5\n");
+    const std::string later = write("c.list", "1 1 1\n");
+    std::vector<std::string> args{"Plot_Quenfy", "notes.txt", dir + "/.list", file, later};
+    const int status = runProgram(
+        [&] {
+            EXPECT_TRUE(QTest::qWaitFor([] { return !selectorLabels().empty(); }, 5000));
+            EXPECT_EQ(pathShown(), QString::fromStdString(file));
+            EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"4", "9"}));
+            ASSERT_EQ(plots().size(), 1u);
+            EXPECT_EQ(plots()[0].y, (std::vector<double>{5}));
+        },
+        args);
+    EXPECT_EQ(status, 0);
+
+    // A file that cannot be read: the path is shown, nothing is loaded, and
+    // the window stays open until the person closes it.
+    args = {"Plot_Quenfy", dir + "/missing.list"};
+    runProgram(
+        [&] {
+            QTest::qWait(50);
+            EXPECT_EQ(pathShown(), QString::fromStdString(dir + "/missing.list"));
+            EXPECT_TRUE(selectorLabels().empty());
+            EXPECT_TRUE(platform::testing::panelWidget(panelHandle)->isVisible());
+        },
+        args);
+}
+
+TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)
+{
+    const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" PLOT_QUENFY_BINARY "' ";
+    EXPECT_EQ(std::system((bare + "--version | grep -q '^Plot_Quenfy v1.0.001$'").c_str()), 0);
+    EXPECT_EQ(std::system((bare + "--help | grep -q 'Plot_Quenfy'").c_str()), 0);
 }
 
 TEST(ProgramBinary, MissingPanelResourceEndsWithMinusOneAndNoWindow)

@@ -26,7 +26,11 @@ typedef int (*CtrlCallbackPtr)(int panel, int control, int event, void *callback
 
 /* A program's callbacks are found by name when a panel loads; this marks
  * them so (C linkage, exported from the executable). */
+#ifdef __cplusplus
 #define PLATFORM_CALLBACK extern "C" __attribute__((visibility("default")))
+#else
+#define PLATFORM_CALLBACK __attribute__((visibility("default")))
+#endif
 
 /* Event codes. */
 enum {
@@ -115,6 +119,11 @@ PLATFORM_API int SetPanelPos(int panel, int top, int left);
 /* Dispatches events to callbacks until QuitUserInterface; gives its code. */
 PLATFORM_API int RunUserInterface(void);
 PLATFORM_API int QuitUserInterface(int code);
+/* Calls fn(callbackData) once from the event loop, after the events already
+ * queued (a panel just shown gets drawn first). 0, or a negative status
+ * when there is no application to run it. */
+typedef void (*DeferredCallbackPtr)(void *callbackData);
+PLATFORM_API int PostDeferredCall(DeferredCallbackPtr fn, void *callbackData);
 /* Lets pending redraws happen (user input is left queued). */
 PLATFORM_API int ProcessDrawEvents(void);
 /* 1 shows the busy cursor over every window, 0 takes it away. */
