@@ -529,6 +529,17 @@ struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
 
+// Brings in the whole pages of [p, p + bytes) in one call, as one fault per
+// page would one by one. Where the system cannot, the faults do it.
+void prefault(void *p, size_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
 // The points of one number as a stretch of the file gives them, in blocks
 // taken from the system as they fill (each twice the one before, up to
 // half a megabyte) and given back one by one as they are moved into the
@@ -571,6 +582,8 @@ public:
         for (size_t b = 0; b < blocks_.size(); ++b) {
             const size_t room = blockPoints(b);
             const size_t n = b + 1 == blocks_.size() ? fill_ : room;
+            prefault(x + at, n * sizeof(double));
+            prefault(y + at, n * sizeof(double));
             std::memcpy(x + at, blocks_[b], n * sizeof(double));
             std::memcpy(y + at, blocks_[b] + room, n * sizeof(double));
             at += n;
@@ -641,8 +654,10 @@ public:
     // numbers[i] is in slot i.
     void rebuild(const std::vector<int> &numbers)
     {
+        // Beyond a few dozen numbers no factor will do: not worth the search.
+        const int attempts = numbers.size() <= 32 ? 64 : 1;
         std::uint32_t factor = factor_;
-        for (int attempt = 0; attempt < 64; ++attempt, factor = factor * 0x2545F491u + 0x9E3779B8u) {
+        for (int attempt = 0; attempt < attempts; ++attempt, factor = factor * 0x2545F491u + 0x9E3779B8u) {
             factor |= 1;
             std::array<bool, 256> used{};
             bool clash = false;
