@@ -9,6 +9,7 @@
 
 #include "ListLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,11 +25,15 @@ struct Record {
     double x;
     int number;
     double y;
+    bool spans;      // a line end lies between the start of x and the end of y
+    long long start; // file offset of x
 };
 
 struct Records {
     std::vector<Record> records;
     long long dropped = 0;
+    long long spanning = 0;
+    long long firstSpanningLine = 0; // 1-based line of the first spanning record's x
 };
 
 bool sameValue(double a, double b)
@@ -50,7 +55,9 @@ bool sameRecord(const Record &a, const Record &b)
 // converts, strtod on exactly those bytes gives its value; the int field
 // is an optional sign and decimal digits within the int range. A record
 // that does not convert is dropped with the rest of the line its failing
-// field is on; a file that ends inside a record drops that record.
+// field is on; a file that ends inside a record drops that record. A stored
+// record spans lines when a LF lies between its x's first byte and its y's
+// last.
 
 enum class Field { Ok, Bad, End };
 
@@ -123,14 +130,20 @@ Records referenceRead(const std::string &path, const std::string &bytes)
     FUZZ_CHECK(f != nullptr);
     for (;;) {
         Record r{};
-        Field field = readDouble(f, bytes, r.x);
-        if (field == Field::End)
+        if (!skipSpace(f))
             break;
+        const long xStart = std::ftell(f);
+        Field field = readDouble(f, bytes, r.x);
         if (field == Field::Ok)
             field = readInt(f, r.number);
         if (field == Field::Ok)
             field = readDouble(f, bytes, r.y);
         if (field == Field::Ok) {
+            const size_t yEnd = static_cast<size_t>(std::ftell(f));
+            r.spans = bytes.find('\n', static_cast<size_t>(xStart)) < yEnd;
+            r.start = xStart;
+            if (r.spans && out.spanning++ == 0)
+                out.firstSpanningLine = 1 + std::count(bytes.begin(), bytes.begin() + xStart, '\n');
             out.records.push_back(r);
             continue;
         }
@@ -159,6 +172,8 @@ void checkScanner(const std::string &path, const Records &expected, size_t chunk
             FUZZ_CHECK(sameRecord(r, expected.records[k]));
         else
             FUZZ_CHECK(r.number == expected.records[k].number);
+        FUZZ_CHECK(scanner.spanned() == expected.records[k].spans);
+        FUZZ_CHECK(scanner.recordStart() == expected.records[k].start);
         ++k;
     }
     FUZZ_CHECK(k == expected.records.size());
@@ -189,6 +204,8 @@ void checkLoaded(const QFYDATA &data, const quenfy::LoadReport &report, const Re
     FUZZ_CHECK(report.outcome == quenfy::LoadOutcome::Loaded);
     FUZZ_CHECK(report.records == static_cast<long long>(expected.records.size()));
     FUZZ_CHECK(report.dropped == expected.dropped);
+    FUZZ_CHECK(report.spanningRecords == expected.spanning);
+    FUZZ_CHECK(report.firstSpanningLine == expected.firstSpanningLine);
     FUZZ_CHECK(data.num_kinds == static_cast<int>(byNumber.size()));
     int i = 0;
     for (const auto &[number, records] : byNumber) {

@@ -6,6 +6,8 @@
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <thread>
+#include <utility>
 
 namespace quenfy {
 namespace {
@@ -37,8 +40,9 @@ inline unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c 
 // A field longer than this cannot be a number anyone wrote; it is dropped
 // instead of growing the buffer without end.
 constexpr size_t kMaxField = size_t(64) << 20;
-// Bytes kept after the data: the NUL that ends every scan.
-constexpr size_t kPad = 1;
+// Bytes kept after the data: the NUL that ends every scan, and room for
+// the eight-byte reads of digits that end at it.
+constexpr size_t kPad = 16;
 
 // Matches `word` (lower case) at p, ignoring case. Ok, Bad, or More when
 // the buffer ends first.
@@ -115,11 +119,11 @@ bool ListScanner::refill()
     return n > 0;
 }
 
-bool ListScanner::skipSpace()
+bool ListScanner::skipSpace(bool &lineEnd)
 {
     for (;;) {
-        while (pos_ < end_ && isSpace(static_cast<unsigned char>(buf_[pos_])))
-            ++pos_;
+        for (; pos_ < end_ && isSpace(static_cast<unsigned char>(buf_[pos_])); ++pos_)
+            lineEnd |= buf_[pos_] == '\n';
         if (pos_ < end_)
             return true;
         if (!refill())
@@ -142,46 +146,93 @@ void ListScanner::dropRestOfLine()
     }
 }
 
+namespace {
+
 // Powers of ten that a double holds exactly.
 constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+static_assert(std::endian::native == std::endian::little, "digits are taken eight bytes at a time");
+
+// Runs of digits are taken eight bytes at a time: the bytes at q as one
+// word, first byte lowest. The buffer keeps kPad bytes after the NUL that
+// ends the data, so the word never reaches past it.
+inline std::uint64_t eightBytes(const char *q)
+{
+    std::uint64_t v;
+    std::memcpy(&v, q, sizeof v);
+    return v;
+}
+
+// How many of the eight bytes in `word` are decimal digits before the
+// first one that is not; `values` gets each byte minus '0'.
+inline unsigned leadingDigits(std::uint64_t word, std::uint64_t &values)
+{
+    values = word ^ 0x3030303030303030u;
+    // A byte is no digit when, as a value from '0', it is above 9 (its low
+    // seven bits plus 0x76 reach 0x80) or has its high bit set.
+    const std::uint64_t notDigit =
+        (((values & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | values) & 0x8080808080808080u;
+    return notDigit ? static_cast<unsigned>(std::countr_zero(notDigit)) / 8 : 8;
+}
+
+// The value of the first n (1 to 8) digit values in `values`, the first
+// the most significant: pairs, then fours, then all eight at once.
+inline std::uint64_t digitsValue(std::uint64_t values, unsigned n)
+{
+    values <<= 8 * (8 - n);
+    values = (values * 10 + (values >> 8)) & 0x00FF00FF00FF00FFu;
+    values = (values * 100 + (values >> 16)) & 0x0000FFFF0000FFFFu;
+    return (values * 10000 + (values >> 32)) & 0xFFFFFFFFu;
+}
+
+// Passes the run of decimal digits at q, appending them to `value` and
+// adding their number to `count`; past 19 digits `value` is no longer
+// exact and the caller does not use it. The NUL after the data ends every
+// run.
+inline const char *takeDigits(const char *q, std::uint64_t &value, long &count)
+{
+    for (;;) {
+        std::uint64_t values;
+        const unsigned n = leadingDigits(eightBytes(q), values);
+        if (n == 0)
+            return q;
+        value = value * kPowers[n] + digitsValue(values, n);
+        count += n;
+        q += n;
+        if (n < 8)
+            return q;
+    }
+}
 
 // The form nearly every file holds, "-12.345" followed by whitespace,
 // taken the short way; false (p unmoved) sends the field the full way.
 // With at most 19 digits the digits fit a 64-bit integer; when that
 // integer and the power of ten are both exact doubles, one division gives
-// the correctly rounded value, the one the scan's conversion gives.
-// Passes the run of decimal digits at q, adding them to `value` when
-// converting; the NUL after the data ends every run.
-template <bool Convert>
-inline const char *takeDigits(const char *q, std::uint64_t &value)
-{
-    for (unsigned d; (d = static_cast<unsigned char>(*q) - '0') <= 9; ++q)
-        if constexpr (Convert)
-            value = value * 10 + d;
-    return q;
-}
-
-template <bool Convert>
-inline bool ListScanner::plainDouble(const char *&p, double *value) const
+// the correctly rounded value, the one the scan's conversion gives. A null
+// `value` only checks the field.
+inline bool plainDouble(const char *&p, double *value)
 {
     const char *q = p;
     const bool negative = *q == '-';
     q += negative;
     const char *const first = q;
     std::uint64_t mantissa = 0;
-    q = takeDigits<Convert>(q, mantissa);
-    const char *point = q;
-    if (*q == '.')
-        q = takeDigits<Convert>(q + 1, mantissa);
-    const long fraction = *point == '.' ? q - point - 1 : 0;
-    const long digits = (point - first) + fraction;
+    long digits = 0;
+    q = takeDigits(q, mantissa, digits);
+    long fraction = 0;
+    if (*q == '.') {
+        const long whole = digits;
+        q = takeDigits(q + 1, mantissa, digits);
+        fraction = digits - whole;
+    }
     // Ending at the NUL past the data is no whitespace: the full way
     // decides whether more bytes continue the field.
     if (digits == 0 || digits > 19 || !isSpace(static_cast<unsigned char>(*q)))
         return false;
-    if constexpr (Convert) {
+    if (value) {
         double v;
         if (mantissa <= (std::uint64_t(1) << 53) && fraction <= 22) {
             v = static_cast<double>(mantissa) / kExactPowers[fraction];
@@ -190,7 +241,8 @@ inline bool ListScanner::plainDouble(const char *&p, double *value) const
             if (r.ec != std::errc() || r.ptr != q)
                 return false;
         }
-        *value = negative ? -v : v;
+        // The sign set without a branch: files mix signs at random.
+        *value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
     }
     p = q;
     return true;
@@ -198,45 +250,52 @@ inline bool ListScanner::plainDouble(const char *&p, double *value) const
 
 // "-42" followed by whitespace, within the int range; false (p unmoved)
 // sends the field the full way.
-inline bool ListScanner::plainInt(const char *&p, int &value) const
+inline bool plainInt(const char *&p, int &value)
 {
     const char *q = p;
     const bool negative = *q == '-';
     q += negative || *q == '+';
-    long long v = 0;
-    int digits = 0;
-    for (; isDigit(static_cast<unsigned char>(*q)) && digits < 11; ++q, ++digits)
-        v = v * 10 + (*q - '0');
-    if (digits == 0 || !isSpace(static_cast<unsigned char>(*q)))
+    std::uint64_t v = 0;
+    long digits = 0;
+    q = takeDigits(q, v, digits);
+    if (digits == 0 || digits > 10 || !isSpace(static_cast<unsigned char>(*q)))
         return false;
-    if (negative)
-        v = -v;
-    if (v > INT_MAX || v < INT_MIN)
+    const long long signedValue = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+    if (signedValue > INT_MAX || signedValue < INT_MIN)
         return false;
-    value = static_cast<int>(v);
+    value = static_cast<int>(signedValue);
     p = q;
     return true;
 }
 
+// Passes whitespace at p, noting a line end among it.
+inline void skipBlanks(const char *&p, bool &lineEnd)
+{
+    for (unsigned char c; isSpace(c = static_cast<unsigned char>(*p)); ++p)
+        lineEnd |= c == '\n';
+}
+
+} // namespace
+
 // A whole record in the common forms, in one go; false leaves the
 // position where it was, for the full way.
-template <bool Convert>
 bool ListScanner::plainRecord(double *x, int &number, double *y)
 {
     const char *p = buf_.data() + pos_;
-    auto skip = [&p] {
-        while (isSpace(static_cast<unsigned char>(*p)))
-            ++p;
-    };
-    skip();
-    if (!plainDouble<Convert>(p, x))
+    bool lineEnd = false;
+    skipBlanks(p, lineEnd);
+    const char *const start = p;
+    lineEnd = false;
+    if (!plainDouble(p, x))
         return false;
-    skip();
+    skipBlanks(p, lineEnd);
     if (!plainInt(p, number))
         return false;
-    skip();
-    if (!plainDouble<Convert>(p, y))
+    skipBlanks(p, lineEnd);
+    if (!plainDouble(p, y))
         return false;
+    spanned_ = lineEnd;
+    recordStart_ = base_ + (start - buf_.data());
     pos_ = static_cast<size_t>(p - buf_.data());
     return true;
 }
@@ -393,27 +452,31 @@ ListScanner::Field ListScanner::scanInt(const char *&p, int &value) const
 bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 {
     for (;;) {
-        if (convertFloats ? plainRecord<true>(&x, number, &y) : plainRecord<false>(nullptr, number, nullptr))
+        if (plainRecord(convertFloats ? &x : nullptr, number, convertFloats ? &y : nullptr))
             return true;
         double fx = 0, fy = 0;
         int n = 0;
         int field = 0;
         bool bad = false;
+        bool lineEnd = false;
         while (field < 3) {
-            if (!skipSpace()) {
+            if (!skipSpace(lineEnd)) {
                 if (field > 0)
                     ++dropped_; // the file ended inside a record
                 return false;
             }
+            if (field == 0) {
+                // Only line ends between the record's own fields count.
+                lineEnd = false;
+                recordStart_ = consumed();
+            }
             const char *p = buf_.data() + pos_;
             Field r;
-            if (field == 1)
+            if (field == 1) {
                 r = plainInt(p, n) ? Field::Ok : scanInt(p, n);
-            else
-            {
+            } else {
                 double *target = convertFloats ? (field == 0 ? &fx : &fy) : nullptr;
-                const bool plain = target ? plainDouble<true>(p, target) : plainDouble<false>(p, target);
-                r = plain ? Field::Ok : scanDouble(p, target);
+                r = plainDouble(p, target) ? Field::Ok : scanDouble(p, target);
             }
             if (r == Field::More) {
                 // At the end of the file the field is decided with what there
@@ -440,6 +503,7 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
             y = fy;
         }
         number = n;
+        spanned_ = lineEnd;
         return true;
     }
 }
@@ -461,79 +525,223 @@ double *allocatePoints(size_t n)
     return p;
 }
 
-// The index of `number` among numbers[0..count), or -1, as
-// Find_Number_Index gives it. Files mostly repeat a number or cycle through
-// them in turn, so the entry found last and the one after it are tried
-// first; numbers are distinct, so whichever entry matches is the one.
-int findFrom(const int *numbers, int count, int number, int &last)
-{
-    for (int guess : {last, last + 1 < count ? last + 1 : 0})
-        if (guess < count && numbers[guess] == number)
-            return last = guess;
-    for (int i = 0; i < count; ++i)
-        if (numbers[i] == number)
-            return last = i;
-    return -1;
-}
-
-class NumberLookup {
-public:
-    explicit NumberLookup(const QFYDATA *data) : data_(data) {}
-    int operator()(int number) { return findFrom(data_->numbers, data_->num_kinds, number, last_); }
-
-private:
-    const QFYDATA *data_;
-    int last_ = 0;
-};
-
 struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
 
-} // namespace
+// Brings in the whole pages of [p, p + bytes) in one call, as one fault per
+// page would one by one. Where the system cannot, the faults do it.
+void prefault(void *p, size_t bytes)
+{
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kPage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+}
 
-namespace {
-
-constexpr long long kReportEvery = 1 << 16; // records between progress reports
-
-// The numbers one stretch of the file holds and their record counts, in
-// the order they were met.
-// Aligned to a cache line of its own: the two stretches keep theirs on two
-// cores at once.
-struct alignas(64) Tally {
-    std::vector<int> numbers;
-    std::vector<long long> counts;
-    long long dropped = 0;
-    bool tooMany = false;
-
-    // Counts a record of `number`; false once more than `capacity` distinct
-    // numbers were met.
-    bool add(int number, int capacity)
+// The points of one number as a stretch of the file gives them, in blocks
+// taken from the system as they fill (each twice the one before, up to
+// half a megabyte) and given back one by one as they are moved into the
+// number's own arrays: the blocks and the arrays together never hold much
+// more than the points once.
+class PointBlocks {
+public:
+    PointBlocks() = default;
+    PointBlocks(PointBlocks &&other) noexcept { *this = std::move(other); }
+    PointBlocks &operator=(PointBlocks &&other) noexcept
     {
-        const int i = findFrom(numbers.data(), static_cast<int>(numbers.size()), number, last);
-        if (i >= 0) {
-            ++counts[static_cast<size_t>(i)];
-            return true;
-        }
-        if (static_cast<int>(numbers.size()) == capacity) {
-            tooMany = true;
+        std::swap(blocks_, other.blocks_);
+        std::swap(x_, other.x_);
+        std::swap(y_, other.y_);
+        std::swap(fill_, other.fill_);
+        std::swap(room_, other.room_);
+        std::swap(count_, other.count_);
+        return *this;
+    }
+    ~PointBlocks() { release(); }
+
+    // False when no memory was left for a block.
+    bool add(double x, double y)
+    {
+        if (fill_ == room_ && !grow())
             return false;
-        }
-        numbers.push_back(number);
-        counts.push_back(1);
-        last = static_cast<int>(numbers.size()) - 1;
+        x_[fill_] = x;
+        y_[fill_] = y;
+        ++fill_;
+        ++count_;
         return true;
     }
-    long long countOf(int number) const
+    long long count() const { return count_; }
+
+    // Writes the points to x[0..count) and y[0..count), releasing each
+    // block once it is written.
+    void moveTo(double *x, double *y)
     {
-        for (size_t i = 0; i < numbers.size(); ++i)
-            if (numbers[i] == number)
-                return counts[i];
-        return 0;
+        size_t at = 0;
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            const size_t room = blockPoints(b);
+            const size_t n = b + 1 == blocks_.size() ? fill_ : room;
+            prefault(x + at, n * sizeof(double));
+            prefault(y + at, n * sizeof(double));
+            std::memcpy(x + at, blocks_[b], n * sizeof(double));
+            std::memcpy(y + at, blocks_[b] + room, n * sizeof(double));
+            at += n;
+            munmap(blocks_[b], room * 2 * sizeof(double));
+            blocks_[b] = nullptr;
+        }
+        blocks_.clear();
+        fill_ = room_ = 0;
+    }
+
+    void release()
+    {
+        for (size_t b = 0; b < blocks_.size(); ++b)
+            if (blocks_[b])
+                munmap(blocks_[b], blockPoints(b) * 2 * sizeof(double));
+        blocks_.clear();
+        fill_ = room_ = 0;
     }
 
 private:
-    int last = 0;
+    static constexpr size_t kFirstPoints = 256;       // 4 KiB
+    static constexpr size_t kMostPoints = size_t(1) << 15; // 512 KiB
+    static size_t blockPoints(size_t index) { return std::min(kFirstPoints << std::min<size_t>(index, 16), kMostPoints); }
+
+    bool grow()
+    {
+        const size_t room = blockPoints(blocks_.size());
+        // Filled at once: the pages come in one go instead of one fault each.
+        void *block = mmap(nullptr, room * 2 * sizeof(double), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (block == MAP_FAILED)
+            return false;
+        blocks_.push_back(static_cast<double *>(block));
+        x_ = blocks_.back();
+        y_ = x_ + room;
+        fill_ = 0;
+        room_ = room;
+        return true;
+    }
+
+    std::vector<double *> blocks_; // block b: blockPoints(b) x values, then as many y values
+    double *x_ = nullptr;
+    double *y_ = nullptr;
+    size_t fill_ = 0;
+    size_t room_ = 0;
+    long long count_ = 0;
+};
+
+// The slot of a number in one probe. Numbers go into 256 buckets by a
+// multiplicative hash; each time a number is added, a factor is sought
+// under which no two of them share a bucket. Files interleave their numbers
+// in any order, and a search through the numbers would mispredict on most
+// records. When no such factor is found (many numbers) a bucket holds the
+// number added last, and find misses the others: the caller then searches.
+class SlotTable {
+public:
+    SlotTable()
+    {
+        keys_.fill(0);
+        slots_.fill(-1);
+    }
+    // The slot of `number`, or -1.
+    int find(int number) const
+    {
+        const unsigned b = bucket(number, factor_);
+        return keys_[b] == number ? slots_[b] : -1;
+    }
+    // numbers[i] is in slot i.
+    void rebuild(const std::vector<int> &numbers)
+    {
+        // Beyond a few dozen numbers no factor will do: not worth the search.
+        const int attempts = numbers.size() <= 32 ? 64 : 1;
+        std::uint32_t factor = factor_;
+        for (int attempt = 0; attempt < attempts; ++attempt, factor = factor * 0x2545F491u + 0x9E3779B8u) {
+            factor |= 1;
+            std::array<bool, 256> used{};
+            bool clash = false;
+            for (int n : numbers) {
+                const unsigned b = bucket(n, factor);
+                clash = clash || used[b];
+                used[b] = true;
+            }
+            if (!clash)
+                break;
+        }
+        factor_ = factor | 1;
+        keys_.fill(0);
+        slots_.fill(-1);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            const unsigned b = bucket(numbers[i], factor_);
+            keys_[b] = numbers[i];
+            slots_[b] = static_cast<int>(i);
+        }
+    }
+
+private:
+    static unsigned bucket(int number, std::uint32_t factor)
+    {
+        return (static_cast<std::uint32_t>(number) * factor) >> 24;
+    }
+    std::uint32_t factor_ = 0x9E3779B1u;
+    std::array<int, 256> keys_;
+    std::array<int, 256> slots_;
+};
+
+constexpr long long kReportEvery = 1 << 16; // records between progress reports
+
+// What one stretch of the file holds: its numbers in the order they were
+// met, each with its points. Aligned to cache lines of its own: the two
+// stretches keep theirs on two cores at once.
+struct alignas(64) Tally {
+    std::vector<int> numbers;
+    std::vector<PointBlocks> points;
+    SlotTable slots;
+    long long dropped = 0;
+    long long spanning = 0;
+    long long firstSpanning = -1; // file offset of the first spanning record's x
+    bool tooMany = false;
+    bool noMemory = false;
+
+    // Keeps a record of `number`; false once more than `capacity` distinct
+    // numbers were met, or memory ran out.
+    bool add(int number, double x, double y, int capacity)
+    {
+        int i = slots.find(number);
+        if (i < 0 && (i = slotOf(number)) < 0) {
+            if (static_cast<int>(numbers.size()) == capacity) {
+                tooMany = true;
+                return false;
+            }
+            numbers.push_back(number);
+            points.emplace_back();
+            slots.rebuild(numbers);
+            i = static_cast<int>(numbers.size()) - 1;
+        }
+        if (!points[static_cast<size_t>(i)].add(x, y)) {
+            noMemory = true;
+            return false;
+        }
+        return true;
+    }
+    int slotOf(int number) const
+    {
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i] == number)
+                return static_cast<int>(i);
+        return -1;
+    }
+    long long countOf(int number) const
+    {
+        const int i = slotOf(number);
+        return i < 0 ? 0 : points[static_cast<size_t>(i)].count();
+    }
+    void release()
+    {
+        for (PointBlocks &p : points)
+            p.release();
+    }
 };
 
 // A stretch of the file with its own stream and scanner. The first one
@@ -553,18 +761,12 @@ struct alignas(64) Stretch {
         if (!file)
             return false;
         scanner = std::make_unique<ListScanner>(file.get(), chunk);
-        return start();
-    }
-    bool start()
-    {
-        consumed = 0;
-        sinceReport = 0;
         return scanner->seek(begin);
     }
     // The next record of the stretch. The first stretch ends where the
     // second begins; `split` turns false when a record runs across that
     // point, and the first stretch then goes on to the end of the file.
-    bool next(double &x, int &number, double &y, bool convert, bool &split)
+    bool next(double &x, int &number, double &y, bool &split)
     {
         if (split && end >= 0) {
             const auto where = scanner->boundary(end);
@@ -573,7 +775,7 @@ struct alignas(64) Stretch {
             if (where == ListScanner::Boundary::Past)
                 split = false;
         }
-        if (!scanner->next(x, number, y, convert)) {
+        if (!scanner->next(x, number, y)) {
             // The first stretch stops at the cut before it reads on; when
             // its scan ends the file instead, records it dropped carried
             // it across the cut, and it has read the whole rest itself.
@@ -589,7 +791,47 @@ struct alignas(64) Stretch {
         }
         return true;
     }
+
+    // Reads the stretch into `tally` until it ends, `stop` is set, or the
+    // tally refuses a record; `tick` is called now and then.
+    template <class Tick>
+    void read(Tally &tally, int capacity, bool &split, const std::atomic<bool> &stop, Tick tick)
+    {
+        double x, y;
+        int number;
+        long long seen = 0;
+        while (!stop.load(std::memory_order_relaxed) && next(x, number, y, split)) {
+            if (!tally.add(number, x, y, capacity))
+                break;
+            if (scanner->spanned() && tally.spanning++ == 0)
+                tally.firstSpanning = scanner->recordStart();
+            if (++seen % kReportEvery == 0)
+                tick();
+        }
+        tally.dropped = scanner->dropped();
+    }
 };
+
+// Line ends (LF) among the first `offset` bytes of the file.
+long long lineEndsBefore(const char *path, long long offset)
+{
+    std::unique_ptr<std::FILE, FileCloser> f(AnsiFopen(path, "rb"));
+    if (!f)
+        return 0;
+    std::vector<char> buf(size_t(1) << 20);
+    long long lines = 0;
+    while (offset > 0) {
+        const size_t want = static_cast<size_t>(std::min<long long>(offset, static_cast<long long>(buf.size())));
+        const size_t n = std::fread(buf.data(), 1, want, f.get());
+        if (n == 0)
+            break;
+        for (const char *p = buf.data(), *end = p + n;
+             (p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)))); ++p)
+            ++lines;
+        offset -= static_cast<long long>(n);
+    }
+    return lines;
+}
 
 // Where a large file is cut in two for two cores: the start of the first
 // line after its middle. -1 when the file is too small to be worth it.
@@ -665,32 +907,25 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     bool split = cut > 0 && (second.begin = cut, second.open(path, chunk));
     first.end = split ? cut : -1;
 
-    double x = 0, y = 0;
-    int number = 0;
-
-    // First pass: count each number's records.
+    // The one reading of the bytes: each stretch keeps its records' points
+    // by number.
     Tally head, tail;
     {
         std::atomic<bool> stop{false};
         Helper helper(split, [&] {
-            double hx, hy;
-            int n;
             bool whole = false;
-            while (!stop.load(std::memory_order_relaxed) && second.next(hx, n, hy, false, whole))
-                if (!tail.add(n, data->max_kinds))
-                    break;
-            tail.dropped = second.scanner->dropped();
+            second.read(tail, data->max_kinds, whole, stop, [] {});
         });
-        long long seen = 0;
-        while (first.next(x, number, y, false, split)) {
-            if (!head.add(number, data->max_kinds))
-                break;
-            if (++seen % kReportEvery == 0)
-                tell(first.consumed + (split ? second.consumed.load() : 0));
-        }
-        head.dropped = first.scanner->dropped();
-        stop = !split || head.tooMany;
+        first.read(head, data->max_kinds, split, std::atomic<bool>{false},
+                   [&] { tell(first.consumed + (split ? second.consumed.load() : 0)); });
+        stop = !split || head.tooMany || head.noMemory;
         helper.join();
+    }
+    if (!split)
+        tail.release();
+    if (head.noMemory || (split && tail.noMemory)) {
+        report.outcome = LoadOutcome::NoMemory;
+        return report;
     }
     // The table: the numbers in the order they were met, then sorted.
     auto takeTally = [&](const Tally &t) {
@@ -702,7 +937,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
                 i = data->num_kinds++;
                 data->numbers[i] = t.numbers[k];
             }
-            const long long sum = data->counts[i] + t.counts[k];
+            const long long sum = data->counts[i] + t.points[k].count();
             if (sum > INT_MAX) {
                 report.outcome = LoadOutcome::NoMemory;
                 return false;
@@ -717,7 +952,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         return report;
     }
     report.dropped = head.dropped + (split ? tail.dropped : 0);
-    tell(total / 2);
+    tell(size);
 
     ZR_Sort_intArray(0, 2, data->num_kinds, data->numbers, data->counts);
 
@@ -734,89 +969,41 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
             return report;
         }
         xy.alloc_points = data->counts[i];
-        xy.num_points = 0;
+        xy.num_points = xy.alloc_points;
     }
 
-    // Second pass: fill the arrays, never past what the first pass counted.
-    // With two stretches, the second writes each number's points after the
-    // ones the first stretch counted for it.
-    std::vector<int> headCount(static_cast<size_t>(data->num_kinds)), tailFilled(headCount.size());
-    for (int i = 0; i < data->num_kinds; ++i)
-        headCount[static_cast<size_t>(i)] = split ? static_cast<int>(head.countOf(data->numbers[i])) : data->counts[i];
-    bool unknown = false;
-    std::atomic<bool> tailUnknown{false};
-    if (!first.start() || (split && !second.start())) {
-        report.outcome = LoadOutcome::CannotOpen;
-        return report;
-    }
+    // Each number's points into its arrays: the first stretch's, then the
+    // second's after them, the two at once.
     {
         Helper helper(split, [&] {
-            // Its own copies of what it needs: the records the first
-            // stretch updates share cache lines with these.
-            std::vector<double *> xs, ys;
-            std::vector<int> room;
             for (int i = 0; i < data->num_kinds; ++i) {
-                xs.push_back(data->xy[i].x);
-                ys.push_back(data->xy[i].y);
-                room.push_back(data->xy[i].alloc_points - headCount[static_cast<size_t>(i)]);
-            }
-            std::vector<int> filled(room.size());
-            NumberLookup lookup(data);
-            double hx, hy;
-            int n;
-            bool whole = false;
-            while (second.next(hx, n, hy, true, whole)) {
-                const int i = lookup(n);
-                if (i < 0) {
-                    tailUnknown = true;
-                    break;
-                }
-                const size_t k = static_cast<size_t>(i);
-                if (filled[k] < room[k]) {
-                    xs[k][headCount[k] + filled[k]] = hx;
-                    ys[k][headCount[k] + filled[k]] = hy;
-                    ++filled[k];
+                const int k = tail.slotOf(data->numbers[i]);
+                if (k >= 0) {
+                    const long long before = head.countOf(data->numbers[i]);
+                    tail.points[static_cast<size_t>(k)].moveTo(data->xy[i].x + before, data->xy[i].y + before);
                 }
             }
-            tailFilled = filled;
         });
-        NumberLookup lookup(data);
-        long long seen = 0;
-        bool stillSplit = split;
-        while (first.next(x, number, y, true, stillSplit)) {
-            const int i = lookup(number);
-            if (i < 0) {
-                unknown = true;
-                break;
-            }
-            DATAXY &xy = data->xy[i];
-            if (xy.num_points < headCount[static_cast<size_t>(i)]) {
-                xy.x[xy.num_points] = x;
-                xy.y[xy.num_points] = y;
-                ++xy.num_points;
-            }
-            if (++seen % kReportEvery == 0)
-                tell(total / 2 + first.consumed + (split ? second.consumed.load() : 0));
+        long long moved = 0, all = 0;
+        for (int i = 0; i < data->num_kinds; ++i)
+            all += data->counts[i];
+        for (int i = 0; i < data->num_kinds; ++i) {
+            const int k = head.slotOf(data->numbers[i]);
+            if (k < 0)
+                continue;
+            PointBlocks &points = head.points[static_cast<size_t>(k)];
+            moved += points.count();
+            points.moveTo(data->xy[i].x, data->xy[i].y);
+            tell(size + size * moved / all);
         }
-        helper.join();
-        // The file changed between the passes if the cut no longer holds
-        // or a stretch fell short; the points then stay as far as they are
-        // whole, from the start.
-        if (split) {
-            bool whole = stillSplit;
-            for (int i = 0; i < data->num_kinds; ++i)
-                whole = whole && data->xy[i].num_points == headCount[static_cast<size_t>(i)];
-            for (int i = 0; i < data->num_kinds; ++i)
-                if (whole)
-                    data->xy[i].num_points += tailFilled[static_cast<size_t>(i)];
-        }
-    }
-    if (unknown || tailUnknown) {
-        report.outcome = LoadOutcome::UnknownNumber;
-        return report;
     }
     for (int i = 0; i < data->num_kinds; ++i)
         report.records += data->xy[i].num_points;
+
+    report.spanningRecords = head.spanning + (split ? tail.spanning : 0);
+    const long long firstSpanning = head.firstSpanning >= 0 ? head.firstSpanning : (split ? tail.firstSpanning : -1);
+    if (firstSpanning >= 0)
+        report.firstSpanningLine = 1 + lineEndsBefore(path, firstSpanning);
     report.inTwo = split;
     tell(total);
     return report;

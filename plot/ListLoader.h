@@ -24,6 +24,10 @@ public:
     // convertFloats false the x and y fields are only checked, not
     // converted (x and y are left alone).
     bool next(double &x, int &number, double &y, bool convertFloats = true);
+    // Of the record `next` gave last: whether a line end (LF) lies between
+    // the start of its x and the end of its y, and the file offset of its x.
+    bool spanned() const { return spanned_; }
+    long long recordStart() const { return recordStart_; }
 
     // To a byte offset, counters cleared; reading starts there.
     bool seek(long long offset);
@@ -41,11 +45,9 @@ public:
 private:
     enum class Field { Ok, Bad, More };
     bool refill();
-    bool skipSpace();       // false at the end of the file
+    bool skipSpace(bool &lineEnd); // false at the end of the file
     void dropRestOfLine();
-    template <bool Convert> bool plainDouble(const char *&p, double *value) const;
-    bool plainInt(const char *&p, int &value) const;
-    template <bool Convert> bool plainRecord(double *x, int &number, double *y);
+    bool plainRecord(double *x, int &number, double *y);
     Field scanDouble(const char *&p, double *value) const;
     Field scanInt(const char *&p, int &value) const;
 
@@ -56,6 +58,8 @@ private:
     long long base_ = 0; // file offset of buf_[0]
     bool eof_ = false;
     long long dropped_ = 0;
+    bool spanned_ = false;
+    long long recordStart_ = 0;
 };
 
 enum class LoadOutcome {
@@ -63,25 +67,29 @@ enum class LoadOutcome {
     CannotOpen,      // nothing changed
     TooManyNumbers,  // a record brought one distinct number more than the table holds
     NoMemory,        // the point arrays of a number could not be allocated
-    UnknownNumber    // the second pass met a number the first did not count
+    UnknownNumber    // a number met that was not counted (the bytes are read once: not met)
 };
 
 struct LoadReport {
     LoadOutcome outcome = LoadOutcome::Loaded;
     long long records = 0; // records stored
-    long long dropped = 0; // records dropped (first pass; the second drops the same)
+    long long dropped = 0; // records dropped
     bool inTwo = false;    // read in two stretches at once
+    long long spanningRecords = 0;   // stored records whose fields lie on more than one line
+    long long firstSpanningLine = 0; // 1-based line of the first field of the first such record; 0 if none
 };
 
-// Called now and then with the bytes read over both passes and their total
-// (twice the file size).
+// Called now and then with the work done and its total: the bytes read,
+// then as many again for the points moved into place (twice the file size).
 using LoadProgress = std::function<void(long long done, long long total)>;
 
 // Loads the file at `path` (code page 949 name) into `data`, which must be
-// set up. Two passes: the first counts each number's records, the table is
-// sorted ascending, each number's arrays are allocated at their counted
-// size, the second fills them. The earlier load is released only once the
-// new file has opened; every load starts from an empty number table.
+// set up. The bytes are read once: each number's points go into blocks of
+// their own while its records are counted; then the table is sorted
+// ascending, each number's arrays are allocated at their counted size and
+// the blocks are moved into them, each block released as soon as it is
+// moved. The earlier load is released only once the new file has opened;
+// every load starts from an empty number table.
 struct LoadOptions {
     // Files of at least this many bytes are read in two stretches at once.
     long long splitFrom = 32LL << 20;

@@ -156,6 +156,13 @@ PLATFORM_CALLBACK int rsNumber(int, int, int event, void *, intptr_t, intptr_t)
 {
     if (event != EVENT_COMMIT && event != EVENT_VAL_CHANGED)
         return 0;
+    // A pick of another item delivers a value change, then a commit: the
+    // change plots, the commit right after it does not plot the same again.
+    static bool changed = false;
+    const bool commitOfChange = event == EVENT_COMMIT && changed;
+    changed = event == EVENT_VAL_CHANGED;
+    if (commitOfChange)
+        return 0;
     int number = 0;
     if (GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
         Plot_Quenfy_Data(&qfydata, number);

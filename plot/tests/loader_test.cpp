@@ -23,8 +23,9 @@ using Series = std::map<int, Points>;
 
 std::string fixture(const char *name) { return std::string(TEST_DATA_DIR) + "/" + name; }
 
-// Every record the scanner gives, grouped by number, and the dropped count.
-Series scanAll(const std::string &path, size_t chunk, long long *dropped = nullptr)
+// Every record the scanner gives, grouped by number, the dropped count and
+// how many records lay on more than one line.
+Series scanAll(const std::string &path, size_t chunk, long long *dropped = nullptr, long long *spanning = nullptr)
 {
     Series out;
     std::FILE *f = std::fopen(path.c_str(), "rb");
@@ -34,10 +35,15 @@ Series scanAll(const std::string &path, size_t chunk, long long *dropped = nullp
     quenfy::ListScanner scanner(f, chunk);
     double x, y;
     int n;
-    while (scanner.next(x, n, y))
+    long long spans = 0;
+    while (scanner.next(x, n, y)) {
         out[n].emplace_back(x, y);
+        spans += scanner.spanned();
+    }
     if (dropped)
         *dropped = scanner.dropped();
+    if (spanning)
+        *spanning = spans;
     std::fclose(f);
     return out;
 }
@@ -60,6 +66,8 @@ struct FixtureCase {
     const char *file;
     Series expected;
     long long dropped;
+    long long spanning = 0;  // records whose fields lie on more than one line
+    long long firstLine = 0; // the line of the first such record's x
 };
 
 TEST(ListLoader, Fixtures)
@@ -69,7 +77,13 @@ TEST(ListLoader, Fixtures)
         {"no_final_newline.list", {{3, {{0.5, 12.25}}}, {7, {{1.0, -4}}}}, 0},
         {"header_line.list", {{3, {{0.5, 12.25}}}, {7, {{1.0, -4}}}}, 1},
         {"records_across_lines.list", {{2, {{1, 3}, {4, 5}}}}, 0},
-        {"fields_on_separate_lines.list", {{2, {{1, 3}, {4, 5}}}}, 0},
+        {"fields_on_separate_lines.list", {{2, {{1, 3}, {4, 5}}}}, 0, 2, 1},
+        // Five lines of number 1, the third without its y: from there on
+        // every record takes its last field from the next line, and the
+        // last record is cut off by the end of the file. A CR LF is one
+        // line end.
+        {"mixed_line_layout.list", {{1, {{1, 10}, {2, 20}, {3, 4}}}, {40, {{1, 5}}}}, 1, 2, 3},
+        {"mixed_line_layout_crlf.list", {{1, {{1, 10}, {2, 20}, {3, 4}}}, {40, {{1, 5}}}}, 1, 2, 3},
         {"word_in_record.list", {{3, {{0.5, 12.25}, {2, 4}}}}, 1},
         {"ends_inside_record.list", {{3, {{0.5, 12.25}}}}, 1},
         {"number_out_of_range.list", {{3, {{0.5, 12.25}, {3, 7}}}, {-2147483647 - 1, {{2, 6}}}}, 1},
@@ -81,9 +95,10 @@ TEST(ListLoader, Fixtures)
         // Buffer sizes from one byte up: a field split across reads reads
         // the same as a whole one.
         for (size_t chunk : {size_t(1), size_t(2), size_t(5), size_t(1) << 20}) {
-            long long dropped = -1;
-            EXPECT_EQ(scanAll(fixture(c.file), chunk, &dropped), c.expected) << "chunk " << chunk;
+            long long dropped = -1, spanning = -1;
+            EXPECT_EQ(scanAll(fixture(c.file), chunk, &dropped, &spanning), c.expected) << "chunk " << chunk;
             EXPECT_EQ(dropped, c.dropped) << "chunk " << chunk;
+            EXPECT_EQ(spanning, c.spanning) << "chunk " << chunk;
         }
         // Read as one stretch, and cut in two at the middle line (which
         // some of these files do not allow: a record runs across it).
@@ -93,6 +108,8 @@ TEST(ListLoader, Fixtures)
                 quenfy::loadListFile(&store.data, fixture(c.file).c_str(), {}, {splitFrom});
             EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
             EXPECT_EQ(report.dropped, c.dropped) << "split from " << splitFrom;
+            EXPECT_EQ(report.spanningRecords, c.spanning) << "split from " << splitFrom;
+            EXPECT_EQ(report.firstSpanningLine, c.firstLine) << "split from " << splitFrom;
             EXPECT_EQ(store.series(), c.expected) << "split from " << splitFrom;
             for (int i = 0; i < store.data.num_kinds; ++i)
                 EXPECT_EQ(store.data.xy[i].num_points, store.data.xy[i].alloc_points);
@@ -292,15 +309,21 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
         // The scanner over buffers of several sizes, and the whole loader
         // in one stretch and in two.
         std::vector<Series> results;
+        // Line ends fall between fields at random: every reading counts the
+        // same records as spanning lines.
+        std::vector<long long> spanning;
         for (size_t chunk : {size_t(3), size_t(64), size_t(1) << 20}) {
             long long dropped = -1;
-            results.push_back(scanAll(file.path(), chunk, &dropped));
+            spanning.push_back(-1);
+            results.push_back(scanAll(file.path(), chunk, &dropped, &spanning.back()));
             EXPECT_EQ(dropped, 0);
         }
         for (long long splitFrom : {1LL << 40, 0LL}) {
             StoreGuard store(1000);
             const auto report = quenfy::loadListFile(&store.data, file.path().c_str(), {}, {splitFrom});
             ASSERT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+            spanning.push_back(report.spanningRecords);
+            EXPECT_GT(report.firstSpanningLine, 0);
             if (splitFrom == 0)
                 ++(report.inTwo ? inTwo : inOne); // a record may run across the middle line
             results.push_back(store.series());
@@ -319,6 +342,8 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
                 }
             }
         }
+        EXPECT_EQ(spanning, std::vector<long long>(spanning.size(), spanning.front()));
+        EXPECT_GT(spanning.front(), 0);
     }
     EXPECT_GT(inTwo, 0) << "the cut in two was never taken";
     EXPECT_GT(inOne, 0) << "the cut in two was never refused";

@@ -28,6 +28,7 @@
 #include <vector>
 
 int Plot_Quenfy_main(int argc, char *argv[]);
+extern "C" int rsNumber(int panel, int control, int event, void *callbackData, intptr_t data1, intptr_t data2);
 
 namespace {
 
@@ -149,6 +150,28 @@ TEST_F(ProgramTest, LoadsTypedPathAndPlotsTheSmallestNumber)
         EXPECT_EQ(shown[0].y, (std::vector<double>{1, 2}));
     });
     EXPECT_EQ(status, 0) << "closing the window ends the program normally";
+}
+
+TEST_F(ProgramTest, APickPlotsOnce)
+{
+    const std::string file = write("p.list", "0 1 1\n0 2 2\n");
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        // A pick of another item: the value change plots, and the commit
+        // the selector sends right after it does not plot again (the graph
+        // is cleared in between to see it).
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, 1);
+        rsNumber(panelHandle, PANEL_NUMBER, EVENT_VAL_CHANGED, nullptr, 0, 0);
+        ASSERT_EQ(plots().size(), 1u);
+        EXPECT_EQ(plots()[0].y, (std::vector<double>{2}));
+        DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
+        rsNumber(panelHandle, PANEL_NUMBER, EVENT_COMMIT, nullptr, 0, 0);
+        EXPECT_TRUE(plots().empty());
+        // A pick of the item shown already sends only a commit: that plots.
+        rsNumber(panelHandle, PANEL_NUMBER, EVENT_COMMIT, nullptr, 0, 0);
+        EXPECT_EQ(plots().size(), 1u);
+    });
 }
 
 TEST_F(ProgramTest, EmptyUnopenableAndNegative)
