@@ -71,6 +71,8 @@ struct LoadReport {
     long long records = 0; // records stored
     long long dropped = 0; // records dropped (first pass; the second drops the same)
     bool inTwo = false;    // read in two stretches at once
+    long long spanningRecords = 0;   // stored records whose fields lie on more than one line
+    long long firstSpanningLine = 0; // 1-based line of the first field of the first such record; 0 if none
 };
 
 // Called now and then with the bytes read over both passes and their total

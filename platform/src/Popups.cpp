@@ -1,6 +1,7 @@
 // Modal popups: a message, a file dialog and a picture's size. A test's answerer takes
 // them instead of a person; offscreen without one, they return at once.
 #include "Engine.h"
+#include "Language.h"
 #include "Popups.h"
 #include "Text.h"
 
@@ -62,7 +63,7 @@ std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
 {
     const auto side = [](int v) { return std::clamp(v, kMinPictureSide, kMaxPictureSide); };
     proposed = QSize(side(proposed.width()), side(proposed.height()));
-    const std::string title = "Picture size";
+    const std::string title = toAnsi(say("그림 크기", "Picture size")).value_or(std::string());
     const std::string text = std::to_string(proposed.width()) + " x " + std::to_string(proposed.height());
     if (g_answerer) {
         const testing::PopupRecord rec{testing::PopupRecord::PictureSize, title, text, {}, {}, {}};
@@ -81,7 +82,7 @@ std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
     // takes its children along.
     auto *box = new QDialog(parent);
     const QPointer<QDialog> dialog = box;
-    box->setWindowTitle(QString::fromStdString(title));
+    box->setWindowTitle(fromAnsi(title.c_str()));
     auto *form = new QFormLayout(box);
     const auto spinBox = [&](const char *name, int value) {
         auto *spin = new QSpinBox(box);
@@ -93,8 +94,8 @@ std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
     };
     QSpinBox *width = spinBox("pictureWidth", proposed.width());
     QSpinBox *height = spinBox("pictureHeight", proposed.height());
-    form->addRow(QStringLiteral("&Width:"), width);
-    form->addRow(QStringLiteral("&Height:"), height);
+    form->addRow(say("너비(&W):", "&Width:"), width);
+    form->addRow(say("높이(&H):", "&Height:"), height);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, box);
     QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
@@ -190,8 +191,9 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
         // The program can only hold paths of 259 code page 949 bytes: say
         // so and let the user choose again rather than hand back a cut path.
         QMessageBox::warning(&dialog, fromAnsi(title),
-                             ansi ? QStringLiteral("경로가 너무 깁니다 (259바이트까지):\n%1").arg(chosen)
-                                  : QStringLiteral("이 이름에는 한국어 코드 페이지(CP949)로 쓸 수 없는 문자가 있습니다:\n%1").arg(chosen));
+                             ansi ? say("경로가 너무 깁니다 (259바이트까지):\n%1", "The path is too long (259 bytes at most):\n%1").arg(chosen)
+                                  : say("이 이름에는 한국어 코드 페이지(CP949)로 쓸 수 없는 문자가 있습니다:\n%1",
+                                        "This name has characters that code page 949 cannot write:\n%1").arg(chosen));
     }
 }
 
