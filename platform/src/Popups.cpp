@@ -15,10 +15,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QFormLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -55,6 +62,58 @@ QStringList nameFilters(const QString &typeList, bool restrictExtension)
     if (!restrictExtension || filters.isEmpty())
         filters << QStringLiteral("* (*)");
     return filters;
+}
+
+// The file list's sizes and dates as the layer's language writes them
+// (the dialog's own follow the system locale).
+class FileDetailsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto *model = qobject_cast<const QFileSystemModel *>(index.model());
+        if (!model || englishTexts() || (index.column() != 1 && index.column() != 3))
+            return;
+        const QFileInfo info = model->fileInfo(index);
+        const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+        if (index.column() == 3)
+            option->text = korean.toString(info.lastModified(), QLocale::ShortFormat);
+        else if (info.isFile())
+            option->text = info.size() < 1000 ? say("%1 바이트", "%1 bytes").arg(info.size())
+                                              : korean.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+    }
+};
+
+// Our own dialog (the same on every desktop), in details: names, sizes and
+// dates in columns wide enough to read, and the name field holding the focus
+// so that typing gives a name at once.
+void readyForAName(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(760, 460);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    if (details && model) {
+        details->header()->resizeSection(0, 360);
+        details->setItemDelegate(new FileDetailsDelegate(details));
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, details, [details] {
+            for (int column = 0; column < details->header()->count(); ++column) {
+                const int before = details->header()->sectionSize(column);
+                details->resizeColumnToContents(column);
+                details->header()->resizeSection(column, std::max(before, details->header()->sectionSize(column)));
+            }
+        });
+    }
+    if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        QTimer::singleShot(0, name, [name] {
+            name->setFocus(Qt::OtherFocusReason);
+            name->selectAll();
+        });
+    }
 }
 
 } // namespace
@@ -180,6 +239,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
     }
     if (defaultFileName && *defaultFileName)
         dialog.selectFile(fromAnsi(defaultFileName));
+    readyForAName(dialog);
 
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
