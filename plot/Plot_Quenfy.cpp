@@ -18,6 +18,10 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
 static void plotFromCommandLine(void *);
 static bool answerCommandLine(int argc, char *argv[]);
 static const char *listArgument(int argc, char *argv[]);
+// Loads and plots the file at `path` (code page 949) as the plot button
+// does, with the path shown in the path control; the status line says what
+// became of it.
+void loadAndShow(const char *path);
 
 int main(int argc, char *argv[])
 {
@@ -148,8 +152,20 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
     if (event != EVENT_COMMIT)
         return 0;
     GetCtrlVal(panelHandle, PANEL_PATH, data_path);
-    Process_Quenfy_Data(&qfydata, data_path, 0);
+    loadAndShow(data_path);
     return 0;
+}
+
+void loadAndShow(const char *path)
+{
+    if (path != data_path) {
+        if (std::strlen(path) >= PLOTQUENFY_PATH_LEN) {
+            SetCtrlVal(panelHandle, PANEL_STATUS, "경로가 너무 깁니다 (259바이트까지). 그래프는 바뀌지 않았습니다.");
+            return;
+        }
+        takePath(path);
+    }
+    Process_Quenfy_Data(&qfydata, data_path, 0);
 }
 
 PLATFORM_CALLBACK int rsNumber(int, int, int event, void *, intptr_t, intptr_t)

@@ -2,8 +2,10 @@
 #include "Plot_Quenfy_common.h"
 
 #include "ListLoader.h"
+#include "StatusText.h"
 #include "platform/Platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,28 +70,21 @@ private:
     int shown_ = -1;
 };
 
-// 12345678 as "12,345,678": counts of points are read at a glance.
-std::string grouped(long long n)
+// What the status line says of the last load; the number shown is added
+// to it whenever one is plotted.
+std::string g_loadStatus;
+// The loaded file's name, without its folders, for the graph's title.
+std::string g_fileName;
+
+void showStatus(const std::string &text)
 {
-    const std::string digits = std::to_string(n);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        const size_t left = digits.size() - i;
-        if (i > 0 && digits[i - 1] != '-' && left % 3 == 0)
-            out += ',';
-        out += digits[i];
-    }
-    return out;
+    SetCtrlVal(panelHandle, PANEL_STATUS, text.c_str());
 }
 
-void showOutcome(const QFYDATA *data, const quenfy::LoadReport &report)
+std::string fileNameOf(const char *path)
 {
-    char text[160];
-    int n = std::snprintf(text, sizeof text, "번호 %d개, 점 %s개", data->num_kinds, grouped(report.records).c_str());
-    if (report.dropped > 0)
-        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ", 읽지 못해 건너뛴 레코드 %s개",
-                      grouped(report.dropped).c_str());
-    SetCtrlVal(panelHandle, PANEL_STATUS, text);
+    const char *slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
 }
 
 } // namespace
@@ -149,14 +144,25 @@ void Finish_DATAXY(DATAXY *xy, int n)
 
 void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
 {
+    // A path that gives nothing to load (none, unreadable, a folder, an
+    // empty file) changes nothing but the status line, which says why.
+    const quenfy::FileCheck check = quenfy::checkListFile(path);
+    if (check.problem != quenfy::FileProblem::None) {
+        showStatus(quenfy::fileProblemText(check, path));
+        return;
+    }
     quenfy::LoadReport report;
     {
         LoadFeedback feedback;
         report = quenfy::loadListFile(data, path, std::ref(feedback));
     }
     switch (report.outcome) {
-    case quenfy::LoadOutcome::CannotOpen:
+    case quenfy::LoadOutcome::CannotOpen: {
+        // Gone or locked since the check a moment ago.
+        const int error = errno;
+        showStatus(quenfy::fileProblemText({quenfy::FileProblem::CannotOpen, error}, path));
         return;
+    }
     case quenfy::LoadOutcome::TooManyNumbers:
         fatal("최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.");
     case quenfy::LoadOutcome::NoMemory:
@@ -172,10 +178,13 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         std::snprintf(Buffer, PLOTQUENFY_PATH_LEN, "%d", data->numbers[i]);
         InsertListItem(panelHandle, PANEL_NUMBER, i, Buffer, data->numbers[i]);
     }
-    showOutcome(data, report);
+    g_loadStatus = quenfy::loadStatusText(data->num_kinds, report);
+    g_fileName = fileNameOf(path);
+    showStatus(g_loadStatus);
     if (index < 0 || index >= data->num_kinds) {
         // Nothing to show: the graph must not keep the previous file's points.
         DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
+        SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(""));
         return;
     }
     SetCtrlIndex(panelHandle, PANEL_NUMBER, index);
@@ -188,8 +197,14 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
     if (i < 0)
         return;
     DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
-    PlotXY(panelHandle, PANEL_GRAPH, data->xy[i].x, data->xy[i].y, data->xy[i].num_points, VAL_DOUBLE,
+    const DATAXY &xy = data->xy[i];
+    PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE,
            VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, 0x00FF00);
+    // The plot is named on the graph, and so in its pictures.
+    const std::string title = "번호 " + std::to_string(number) + (g_fileName.empty() ? "" : " · " + g_fileName);
+    SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(title.c_str()));
+    const std::string shown = quenfy::shownStatusText(number, xy.x, xy.y, xy.num_points);
+    showStatus(g_loadStatus.empty() ? shown : g_loadStatus + "  |  " + shown);
 }
 
 int Find_Number_Index(const QFYDATA *data, int number)

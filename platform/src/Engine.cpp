@@ -3,6 +3,7 @@
 // it without one, which only counts a reference, so a process that uses
 // the library for texts and files never needs a display.
 #include "Engine.h"
+#include "Language.h"
 
 #include "platform/Platform.h"
 
@@ -78,6 +79,7 @@ QApplication *createApplication(char **argv)
     g_app->setQuitOnLastWindowClosed(false);
     // Qt takes the user's locale; numbers are written and read the C way.
     std::setlocale(LC_NUMERIC, "C");
+    installTranslations(*g_app);
     return g_app;
 }
 

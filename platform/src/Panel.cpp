@@ -98,6 +98,7 @@ std::unique_ptr<Panel> Panel::create(int handle, const PanelDesc &desc, PanelCal
     std::unique_ptr<Panel> panel(new Panel(handle, callback));
     panel->window_ = new PanelWindow(*panel);
     panel->window_->setWindowTitle(desc.title);
+    panel->window_->setMinimumSize(std::max(0, desc.minWidth), std::max(0, desc.minHeight));
     panel->window_->resize(desc.width, desc.height);
     panel->baseSize_ = QSize(desc.width, desc.height);
     for (const ControlDesc &c : desc.controls) {

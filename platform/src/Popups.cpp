@@ -1,6 +1,7 @@
 // Modal popups: a message, a file dialog and a picture's size. A test's answerer takes
 // them instead of a person; offscreen without one, they return at once.
 #include "Engine.h"
+#include "Language.h"
 #include "Popups.h"
 #include "Text.h"
 
@@ -14,10 +15,17 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QFormLayout>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QTreeView>
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -56,13 +64,65 @@ QStringList nameFilters(const QString &typeList, bool restrictExtension)
     return filters;
 }
 
+// The file list's sizes and dates as the layer's language writes them
+// (the dialog's own follow the system locale).
+class FileDetailsDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto *model = qobject_cast<const QFileSystemModel *>(index.model());
+        if (!model || englishTexts() || (index.column() != 1 && index.column() != 3))
+            return;
+        const QFileInfo info = model->fileInfo(index);
+        const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+        if (index.column() == 3)
+            option->text = korean.toString(info.lastModified(), QLocale::ShortFormat);
+        else if (info.isFile())
+            option->text = info.size() < 1000 ? say("%1 바이트", "%1 bytes").arg(info.size())
+                                              : korean.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+    }
+};
+
+// Our own dialog (the same on every desktop), in details: names, sizes and
+// dates in columns wide enough to read, and the name field holding the focus
+// so that typing gives a name at once.
+void readyForAName(QFileDialog &dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(760, 460);
+    auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    auto *model = dialog.findChild<QFileSystemModel *>();
+    if (details && model) {
+        details->header()->resizeSection(0, 360);
+        details->setItemDelegate(new FileDetailsDelegate(details));
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, details, [details] {
+            for (int column = 0; column < details->header()->count(); ++column) {
+                const int before = details->header()->sectionSize(column);
+                details->resizeColumnToContents(column);
+                details->header()->resizeSection(column, std::max(before, details->header()->sectionSize(column)));
+            }
+        });
+    }
+    if (auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+        QTimer::singleShot(0, name, [name] {
+            name->setFocus(Qt::OtherFocusReason);
+            name->selectAll();
+        });
+    }
+}
+
 } // namespace
 
 std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
 {
     const auto side = [](int v) { return std::clamp(v, kMinPictureSide, kMaxPictureSide); };
     proposed = QSize(side(proposed.width()), side(proposed.height()));
-    const std::string title = "Picture size";
+    const std::string title = toAnsi(say("그림 크기", "Picture size")).value_or(std::string());
     const std::string text = std::to_string(proposed.width()) + " x " + std::to_string(proposed.height());
     if (g_answerer) {
         const testing::PopupRecord rec{testing::PopupRecord::PictureSize, title, text, {}, {}, {}};
@@ -81,7 +141,7 @@ std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
     // takes its children along.
     auto *box = new QDialog(parent);
     const QPointer<QDialog> dialog = box;
-    box->setWindowTitle(QString::fromStdString(title));
+    box->setWindowTitle(fromAnsi(title.c_str()));
     auto *form = new QFormLayout(box);
     const auto spinBox = [&](const char *name, int value) {
         auto *spin = new QSpinBox(box);
@@ -93,8 +153,8 @@ std::optional<QSize> pictureSizePopup(QWidget *parent, QSize proposed)
     };
     QSpinBox *width = spinBox("pictureWidth", proposed.width());
     QSpinBox *height = spinBox("pictureHeight", proposed.height());
-    form->addRow(QStringLiteral("&Width:"), width);
-    form->addRow(QStringLiteral("&Height:"), height);
+    form->addRow(say("너비(&W):", "&Width:"), width);
+    form->addRow(say("높이(&H):", "&Height:"), height);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, box);
     QObject::connect(buttons, &QDialogButtonBox::accepted, box, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, box, &QDialog::reject);
@@ -179,6 +239,7 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
     }
     if (defaultFileName && *defaultFileName)
         dialog.selectFile(fromAnsi(defaultFileName));
+    readyForAName(dialog);
 
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -190,8 +251,9 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
         // The program can only hold paths of 259 code page 949 bytes: say
         // so and let the user choose again rather than hand back a cut path.
         QMessageBox::warning(&dialog, fromAnsi(title),
-                             ansi ? QStringLiteral("경로가 너무 깁니다 (259바이트까지):\n%1").arg(chosen)
-                                  : QStringLiteral("이 이름에는 한국어 코드 페이지(CP949)로 쓸 수 없는 문자가 있습니다:\n%1").arg(chosen));
+                             ansi ? say("경로가 너무 깁니다 (259바이트까지):\n%1", "The path is too long (259 bytes at most):\n%1").arg(chosen)
+                                  : say("이 이름에는 한국어 코드 페이지(CP949)로 쓸 수 없는 문자가 있습니다:\n%1",
+                                        "This name has characters that code page 949 cannot write:\n%1").arg(chosen));
     }
 }
 

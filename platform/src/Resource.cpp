@@ -115,7 +115,8 @@ bool readPanelDesc(const std::string &utf8Path, int resourceId, PanelDesc &desc,
             found = true;
             desc.title = QString::fromStdString(take(s.items, "title"));
             desc.callbackName = take(s.items, "callback");
-            if (!takeInt(s.items, "width", desc.width) || !takeInt(s.items, "height", desc.height)) {
+            if (!takeInt(s.items, "width", desc.width) || !takeInt(s.items, "height", desc.height)
+                || !takeInt(s.items, "minwidth", desc.minWidth) || !takeInt(s.items, "minheight", desc.minHeight)) {
                 status = PLATFORM_ERR_RESOURCE;
                 return false;
             }

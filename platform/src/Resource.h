@@ -6,6 +6,8 @@
 //   title = Example
 //   width = 640
 //   height = 480
+//   minwidth = 400                ; optional: the window is never made
+//   minheight = 300               ;   smaller than this
 //   callback = PanelCB            ; optional
 //
 //   [Panel 1 / Control 2]
@@ -50,6 +52,8 @@ struct PanelDesc {
     QString title;
     int width = 640;
     int height = 480;
+    int minWidth = 0;
+    int minHeight = 0;
     std::string callbackName;
     std::vector<ControlDesc> controls;
 };

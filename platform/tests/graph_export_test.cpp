@@ -3,6 +3,7 @@
 #include "graph/GraphExport.h"
 #include "graph/GraphWidget.h"
 
+#include "platform/AnsiFiles.h"
 #include "platform/PlatformTesting.h"
 
 #include <QAction>
@@ -248,8 +249,8 @@ TEST(GraphMenu, ListsItsEntriesAndResetsOnlyAChangedView)
     for (QAction *a : menu->actions())
         texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
     const std::vector<std::string> expected = {
-        "Reset view\tHome, double-click", "-", "Copy picture", "Save picture as PNG…",
-        "Save picture as SVG…", "-", "Mouse and keys…"};
+        "보기 되돌리기\tHome, 두 번 클릭", "-", "그림 복사", "그림을 PNG로 저장…",
+        "그림을 SVG로 저장…", "-", "마우스와 키…"};
     EXPECT_EQ(texts, expected);
     QAction *reset = action(g.w, "graphResetView");
     ASSERT_NE(reset, nullptr);
@@ -285,8 +286,8 @@ TEST(GraphMenu, HelpShowsTheMouseAndKeys)
     action(g.w, "graphHelp")->trigger();
     ASSERT_EQ(answerer.a.popups.size(), 1u);
     EXPECT_EQ(answerer.a.popups[0].kind, PopupRecord::Message);
-    EXPECT_EQ(answerer.a.popups[0].title, "Graph: mouse and keys");
-    EXPECT_EQ(answerer.a.popups[0].text, GraphWidget::helpText().toStdString());
+    EXPECT_EQ(answerer.a.popups[0].title, platform::utf8ToCp949("그래프: 마우스와 키"));
+    EXPECT_EQ(answerer.a.popups[0].text, platform::utf8ToCp949(GraphWidget::helpText().toStdString()));
 }
 
 TEST(GraphMenu, CopyPutsThePictureAtTheWidgetsSizeOnTheClipboard)
@@ -385,7 +386,7 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         const bool png = std::string(c.action) == "graphSavePng";
         const auto sizes = answerer.of(PopupRecord::PictureSize);
         ASSERT_EQ(sizes.size(), 1u);
-        EXPECT_EQ(sizes[0].title, "Picture size");
+        EXPECT_EQ(sizes[0].title, platform::utf8ToCp949("그림 크기"));
         EXPECT_EQ(sizes[0].text, "400 x 300");
         const auto files = answerer.of(PopupRecord::FileSelect);
         const bool sizeCancelled = c.size && !*c.size;
@@ -398,6 +399,8 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         ASSERT_EQ(messages.size(), c.reported ? 1u : 0u);
         if (c.reported) {
             EXPECT_NE(messages[0].text.find(target.toStdString()), std::string::npos) << messages[0].text;
+            EXPECT_EQ(messages[0].title, platform::utf8ToCp949("그림 저장"));
+            EXPECT_NE(messages[0].text.find(*platform::utf8ToCp949("그 이름의 파일은 바뀌지 않았습니다.")), std::string::npos);
         }
 
         // Nothing beside the target, no temporary file left behind.
@@ -468,7 +471,7 @@ TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
     platform::testing::showModalPopupsOffscreen(false);
     QDir::setCurrent(cwd);
 
-    const std::vector<std::string> expected = {"Picture size: 400 x 300 in 16..10000", "files"};
+    const std::vector<std::string> expected = {"그림 크기: 400 x 300 in 16..10000", "files"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(QImage(path, "PNG").size(), QSize(321, 123));
 }

@@ -4,14 +4,21 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <string>
@@ -283,6 +290,58 @@ TEST(Popups, RealModalPopupIsAnsweredByATimer)
     MessagePopup("\xC1\xA4\xBA\xB8", "\xC4\x67");
     platform::testing::showModalPopupsOffscreen(false);
     EXPECT_EQ(seenTitle, QString::fromUtf8("\xEC\xA0\x95\xEB\xB3\xB4"));
+}
+
+// The real file dialog as a person meets it: the name field takes typing
+// at once, choosing a file in the list enables Open, and the columns are
+// wide enough to read the names.
+TEST(Popups, FileDialogTakesANameAndOpensAChosenFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString longName = QStringLiteral("a measurement of the long afternoon run.list");
+    for (const QString &name : {longName, QStringLiteral("b.list")})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    platform::testing::showModalPopupsOffscreen(true);
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_TRUE(name && buttons && details);
+        EXPECT_EQ(dialog->focusWidget(), name) << "typing goes to the name";
+        EXPECT_EQ(name->selectedText(), QStringLiteral("Untitled.list")) << "and replaces the proposed one";
+        QPushButton *open = buttons->button(QDialogButtonBox::Open);
+        ASSERT_TRUE(open);
+        // The folder is read in the background.
+        QModelIndex item;
+        ASSERT_TRUE(details->isVisible()) << "names, sizes and dates in columns";
+        for (int i = 0; i < 300 && !item.isValid(); ++i) {
+            QTest::qWait(10);
+            const QModelIndex root = details->rootIndex();
+            for (int r = 0; r < details->model()->rowCount(root); ++r)
+                if (details->model()->index(r, 0, root).data().toString() == longName)
+                    item = details->model()->index(r, 0, root);
+        }
+        ASSERT_TRUE(item.isValid());
+        QTest::qWait(20);
+        QTest::mouseClick(details->viewport(), Qt::LeftButton, Qt::NoModifier, details->visualRect(item).center());
+        EXPECT_EQ(name->text(), longName);
+        EXPECT_TRUE(open->isEnabled());
+        const int needed = details->fontMetrics().horizontalAdvance(longName);
+        EXPECT_GE(details->header()->sectionSize(0), needed) << "the name column shows whole names";
+        checked = true;
+        open->click();
+    });
+    char path[MAX_PATHNAME_LEN] = {};
+    const int result = FileSelectPopup(QDir::toNativeSeparators(dir.path()).toUtf8().constData(), "Untitled.list",
+                                       "*.list", "pick", VAL_LOAD_BUTTON, 0, 0, 1, 0, path);
+    platform::testing::showModalPopupsOffscreen(false);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(result, VAL_EXISTING_FILE_SELECTED);
+    EXPECT_EQ(QString::fromUtf8(path), dir.filePath(longName));
 }
 
 TEST(Popups, OffscreenWithoutAnswererNeverWaits)

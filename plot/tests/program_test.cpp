@@ -1,6 +1,7 @@
 // Plot_Quenfy from its entry: the program runs its own event loop while a
 // script types, clicks, picks and drops as a person would, then closes it.
 #include "Plot_Quenfy_common.h"
+#include "graph/GraphWidget.h"
 
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
@@ -16,13 +17,16 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QAbstractItemView>
 #include <QUrl>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -99,6 +103,15 @@ std::string ansi(const char *utf8) { return platform::utf8ToCp949(utf8).value_or
 
 QString pathShown() { return control<QLineEdit>(PANEL_PATH)->text(); }
 
+// The status line and the graph's title, as UTF-8.
+std::string statusShown() { return control<QLabel>(PANEL_STATUS)->text().toStdString(); }
+std::string graphTitle()
+{
+    char title[512] = {};
+    GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, title);
+    return platform::cp949ToUtf8(title).value_or("?");
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -174,26 +187,167 @@ TEST_F(ProgramTest, APickPlotsOnce)
     });
 }
 
-TEST_F(ProgramTest, EmptyUnopenableAndNegative)
+TEST_F(ProgramTest, PathsThatGiveNothingKeepThePlotAndSayWhy)
 {
     const std::string data = write("n.list", "1 -4 2\n2 9 3\n3 -4 5\n");
     const std::string empty = write("e.list", "");
+    const std::string blank = write("b.list", " \n\t\r\n");
+    const std::string locked = write("locked.list", "1 2 3\n");
+    chmod(locked.c_str(), 0);
+    mkdir((dir + "/folder.list").c_str(), 0700);
+    struct Case {
+        std::string path;
+        const char *why; // UTF-8
+    };
+    std::vector<Case> cases = {
+        {dir + "/missing.list", "파일을 열 수 없습니다: 그런 파일이 없습니다"},
+        {data + " ", "파일을 열 수 없습니다: 그런 파일이 없습니다"},
+        {data + "/x.list", "파일을 열 수 없습니다: 경로의 폴더가 없습니다"},
+        {dir + "/folder.list", "파일이 아니라 폴더입니다"},
+        {empty, "빈 파일입니다"},
+        {blank, "빈 파일입니다"},
+    };
+    // The superuser reads any file.
+    if (access(locked.c_str(), R_OK) != 0)
+        cases.push_back({locked, "파일을 열 수 없습니다: 읽을 권한이 없습니다"});
     runProgram([&] {
-        typePath(data);
-        pressPlot();
-        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"-4", "9"}));
-
-        // A path that cannot be opened changes nothing, silently.
-        typePath(dir + "/missing.list");
-        pressPlot();
-        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"-4", "9"}));
-        ASSERT_EQ(plots().size(), 1u);
-        EXPECT_EQ(plots()[0].y, (std::vector<double>{2, 5}));
-
+        // Loaded first, an empty file leaves the selector empty and draws nothing.
         typePath(empty);
         pressPlot();
         EXPECT_TRUE(selectorLabels().empty());
         EXPECT_TRUE(plots().empty());
+
+        typePath(data);
+        pressPlot();
+        for (const Case &c : cases) {
+            typePath(c.path);
+            pressPlot();
+            EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"-4", "9"})) << c.path;
+            ASSERT_EQ(plots().size(), 1u) << c.path;
+            EXPECT_EQ(plots()[0].y, (std::vector<double>{2, 5})) << c.path;
+            const std::string expected = std::string(c.why) + " (\"" + c.path + "\"). 그래프는 바뀌지 않았습니다.";
+            EXPECT_EQ(statusShown(), expected);
+        }
+    });
+}
+
+TEST_F(ProgramTest, StatusAndGraphNameTheNumberShown)
+{
+    const std::string file = write("측정 a.list", "0.5 7 1\n1.5 3 12.25\n2.5 7 -2\nx 1 y\n");
+    runProgram([&] {
+        typePath(file);
+        // Enter in the path plots, as the button does.
+        QTest::keyClick(control<QLineEdit>(PANEL_PATH), Qt::Key_Return);
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"3", "7"}));
+        EXPECT_EQ(statusShown(), "번호 2개, 점 3개, 읽지 못해 건너뛴 레코드 1개  |  번호 3: 점 1개, x 1.5 ~ 1.5, y 12.25 ~ 12.25");
+        EXPECT_EQ(graphTitle(), "번호 3 · 측정 a.list");
+
+        QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_EQ(statusShown(), "번호 2개, 점 3개, 읽지 못해 건너뛴 레코드 1개  |  번호 7: 점 2개, x 0.5 ~ 2.5, y -2 ~ 1");
+        EXPECT_EQ(graphTitle(), "번호 7 · 측정 a.list");
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        EXPECT_EQ(graph->title().toStdString(), "번호 7 · 측정 a.list") << "drawn by the graph, so its pictures carry it";
+    });
+}
+
+TEST_F(ProgramTest, GraphKeysWorkWhileThePointerIsOverItWhereverFocusIs)
+{
+    const std::string file = write("k.list", "0 1 0\n1 1 1\n2 1 4\n3 1 9\n");
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        QLineEdit *path = control<QLineEdit>(PANEL_PATH);
+        QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+        const QPoint centre = graph->currentGeometry().area.center();
+        QTest::mouseMove(graph, centre);
+        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(graph, &wheel);
+        ASSERT_TRUE(graph->isViewChanged());
+
+        // Home with the path box focused: the graph's, not the box's.
+        path->setFocus();
+        path->setCursorPosition(3);
+        QTest::keyClick(path, Qt::Key_Home);
+        EXPECT_FALSE(graph->isViewChanged());
+        EXPECT_EQ(path->cursorPosition(), 3);
+
+        // Space + drag pans, and the box never gets the space.
+        const QString before = path->text();
+        QTest::keyPress(path, Qt::Key_Space);
+        QTest::keyPress(path, Qt::Key_Space, Qt::NoModifier, -1); // held: repeats
+        QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, centre);
+        QTest::mouseMove(graph, centre + QPoint(40, 0));
+        QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, centre + QPoint(40, 0));
+        QTest::keyRelease(path, Qt::Key_Space);
+        EXPECT_EQ(path->text(), before);
+        EXPECT_TRUE(graph->isViewChanged()) << "panned";
+
+        // With the selector focused, Space does not open its list.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        EXPECT_FALSE(graph->isViewChanged());
+        QTest::keyClick(combo, Qt::Key_Space);
+        EXPECT_FALSE(combo->view()->isVisible());
+
+        // Away from the graph the keys are the controls' own again.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(graph, &leave);
+        path->setFocus();
+        path->end(false);
+        QTest::keyClick(path, Qt::Key_Space);
+        EXPECT_EQ(path->text(), before + QLatin1Char(' '));
+    });
+}
+
+TEST_F(ProgramTest, WindowKeepsEveryControlUsableAtItsSmallest)
+{
+    runProgram([&] {
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        window->resize(250, 180);
+        QApplication::processEvents();
+        EXPECT_GE(window->width(), 500);
+        EXPECT_GE(window->height(), 300);
+        const auto frame = [](int id) {
+            QWidget *w = platform::testing::controlWidget(panelHandle, id);
+            return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+        };
+        const QRect path = frame(PANEL_PATH), browse = frame(BROWSE_BUTTON), plot = frame(PLOT_BUTTON);
+        const QRect status = frame(PANEL_STATUS), graph = frame(PANEL_GRAPH);
+        EXPECT_GE(path.width(), 200);
+        EXPECT_LT(path.right(), browse.left());
+        EXPECT_LT(browse.right(), plot.left());
+        EXPECT_LE(plot.right(), window->width());
+        EXPECT_GE(status.width(), 200);
+        EXPECT_GE(graph.height(), 150);
+        EXPECT_LE(graph.bottom(), window->height());
+    });
+}
+
+// Records read across line ends are warned about only where the file also
+// holds records on one line each: there a damaged line shifted its neighbours.
+TEST_F(ProgramTest, RecordsAcrossLinesAreWarnedAboutOnlyInAMixedLayout)
+{
+    const struct {
+        const char *fixture;
+        bool warned;
+    } cases[] = {
+        {"no_final_newline.list", false},         // one record per line
+        {"fields_on_separate_lines.list", false}, // across lines throughout
+        {"mixed_line_layout.list", true},         // line 3 lacks its y
+    };
+    runProgram([&] {
+        for (const auto &c : cases) {
+            typePath(std::string(TEST_DATA_DIR) + "/" + c.fixture);
+            pressPlot();
+            const QString status = control<QLabel>(PANEL_STATUS)->text();
+            EXPECT_EQ(status.contains(QString::fromUtf8("줄이 어긋난 레코드 2개 (첫 줄 3)")), c.warned)
+                << c.fixture << ": " << status.toStdString();
+            EXPECT_EQ(status.contains(QString::fromUtf8("줄이 어긋난")), c.warned) << c.fixture;
+        }
     });
 }
 

@@ -1,8 +1,10 @@
 // Runs Plot_Quenfy, loads a data file as a person would (types the path,
 // presses the plot button) and saves a picture of the window. With a third
 // name it then zooms into the graph with the wheel and a dragged
-// rectangle, points at a plotted point, and saves that picture too.
-//   plot_screenshot DATA.list OUTPUT.png [ZOOMED.png]
+// rectangle, points at a plotted point, and saves that picture too. With
+// two more it saves the graph's right-click menu open over the window, and
+// the window after loading a damaged file (the status line's warnings).
+//   plot_screenshot DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png]]
 #include "Plot_Quenfy_common.h"
 #include "graph/GraphWidget.h"
 
@@ -10,8 +12,10 @@
 #include "platform/PlatformTesting.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
@@ -24,8 +28,8 @@ int Plot_Quenfy_main(int argc, char *argv[]);
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png [ZOOMED.png]\n", argv[0]);
+    if (argc != 3 && argc != 4 && argc != 7) {
+        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png]]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -44,7 +48,7 @@ int main(int argc, char **argv)
         QTest::mouseClick(qobject_cast<QPushButton *>(platform::testing::controlWidget(panelHandle, 4)), Qt::LeftButton);
         QApplication::processEvents();
         saved = window->grab().save(output);
-        if (saved && argc == 4) {
+        if (saved && argc >= 4) {
             auto *graph = qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panelHandle, PANEL_GRAPH));
             const QRect area = graph->currentGeometry().area;
             const QPointF at = area.topLeft() + QPointF(area.width() * 0.3, area.height() * 0.3);
@@ -71,6 +75,33 @@ int main(int argc, char **argv)
             QApplication::sendEvent(graph, &hover);
             QApplication::processEvents();
             saved = graph->readout().shown && window->grab().save(QString::fromLocal8Bit(argv[3]));
+        }
+        if (saved && argc == 7) {
+            auto *graph = qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panelHandle, PANEL_GRAPH));
+            graph->resetView();
+            const QPoint at = graph->currentGeometry().area.center() - QPoint(120, 60);
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+            QApplication::sendEvent(graph, &menuEvent);
+            QApplication::processEvents();
+            QWidget *menu = QApplication::activePopupWidget();
+            saved = menu != nullptr;
+            if (saved) {
+                // The menu is a window of its own: drawn over the panel where it opened.
+                QPixmap picture = window->grab();
+                QPainter painter(&picture);
+                painter.drawPixmap(menu->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0)), menu->grab());
+                painter.end();
+                menu->close();
+                saved = picture.save(QString::fromLocal8Bit(argv[4]));
+            }
+            auto *path = qobject_cast<QLineEdit *>(platform::testing::controlWidget(panelHandle, PANEL_PATH));
+            path->setFocus();
+            path->selectAll();
+            QTest::keyClick(path, Qt::Key_Delete);
+            QTest::keyClicks(path, QFileInfo(QString::fromLocal8Bit(argv[5])).absoluteFilePath());
+            QTest::keyClick(path, Qt::Key_Return);
+            QApplication::processEvents();
+            saved = saved && window->grab().save(QString::fromLocal8Bit(argv[6]));
         }
         window->close();
     });

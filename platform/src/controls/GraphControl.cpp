@@ -1,5 +1,6 @@
 // A graph: XY plots drawn by the graph widget.
 #include "Control.h"
+#include "Text.h"
 #include "graph/GraphWidget.h"
 
 namespace platform {
@@ -9,8 +10,11 @@ class GraphControl : public Control {
 public:
     GraphControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
     {
+        // The label is the graph's title, drawn by the graph itself so that
+        // its pictures carry it too.
         graph_ = new GraphWidget;
-        place(graph_);
+        graph_->setTitle(desc.label);
+        place(graph_, false);
     }
 
     QWidget *widget() const override { return graph_; }
@@ -22,6 +26,10 @@ public:
         switch (attribute) {
         case ATTR_PLOT_BGCOLOR: graph_->setPlotAreaColor(colour); return PLATFORM_OK;
         case ATTR_GRID_COLOR: graph_->setGridColor(colour); return PLATFORM_OK;
+        case ATTR_LABEL_TEXT:
+            if (value)
+                graph_->setTitle(fromAnsi(reinterpret_cast<const char *>(value)));
+            return Control::setAttribute(attribute, value);
         default: return Control::setAttribute(attribute, value);
         }
     }

@@ -6,6 +6,7 @@
 //
 // Resource keys: rows, columns (1 each when absent).
 #include "Control.h"
+#include "Language.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,9 +30,9 @@ public:
             for (int c = 0; c < table_->columnCount(); ++c)
                 table_->setItem(r, c, newCell(0.0));
         table_->setContextMenuPolicy(Qt::ActionsContextMenu);
-        addMenuItem(VAL_MENU_ITEM_COPY, QStringLiteral("Copy"), [this] { copy(); });
-        addMenuItem(VAL_MENU_ITEM_PASTE, QStringLiteral("Paste"), [this] { paste(); });
-        addMenuItem(VAL_MENU_ITEM_CLEAR, QStringLiteral("Clear"), [this] { clear(); });
+        addMenuItem(VAL_MENU_ITEM_COPY, say("복사", "Copy"), [this] { copy(); });
+        addMenuItem(VAL_MENU_ITEM_PASTE, say("붙여넣기", "Paste"), [this] { paste(); });
+        addMenuItem(VAL_MENU_ITEM_CLEAR, say("지우기", "Clear"), [this] { clear(); });
         place(table_);
         QObject::connect(table_, &QTableWidget::itemChanged, table_, [this] {
             if (!changingByProgram_)

@@ -3,6 +3,7 @@
 // and renames it over, so an existing picture is never lost half-way.
 #include "GraphExport.h"
 #include "GraphWidget.h"
+#include "Language.h"
 #include "Popups.h"
 #include "Text.h"
 
@@ -58,8 +59,8 @@ QByteArray svgFile(GraphWidget &graph, QSize size)
     // Text is measured at the generator's resolution: the screen's makes
     // the labels as large against the picture as they are on screen.
     svg.setResolution(graph.logicalDpiY());
-    svg.setTitle(QStringLiteral("Graph"));
-    svg.setDescription(QStringLiteral("A graph saved from its context menu"));
+    svg.setTitle(say("그래프", "Graph"));
+    svg.setDescription(say("그래프의 메뉴에서 저장한 그림", "A graph saved from its context menu"));
     QPainter painter;
     if (!painter.begin(&svg))
         return {};
@@ -93,12 +94,28 @@ void copyPicture(GraphWidget &graph)
         clipboard->setImage(graph.picture(graph.size()));
 }
 
-// Why the last file operation failed, in code page 949; empty when unknown.
-std::string failureReason(int error)
+// A text of the layer's language in code page 949, for the popups.
+std::string ansiSay(const char *korean, const char *english)
 {
-    if (error == 0)
-        return {};
-    return toAnsi(QString::fromLocal8Bit(std::strerror(error))).value_or(std::string());
+    return toAnsi(say(korean, english)).value_or(std::string());
+}
+
+// Why the last file operation failed; empty when unknown.
+QString failureReason(int error)
+{
+    switch (error) {
+    case 0: return {};
+    case EACCES:
+    case EPERM: return say("권한이 없습니다", "permission denied");
+    case ENOENT:
+    case ENOTDIR: return say("폴더가 없습니다", "no such folder");
+    case ENOSPC:
+    case EDQUOT: return say("디스크에 공간이 없습니다", "no space left on the disk");
+    case EROFS: return say("읽기 전용 파일 시스템입니다", "read-only file system");
+    case EISDIR: return say("같은 이름의 폴더가 있습니다", "a folder has that name");
+    case EILSEQ: return say("이름을 한국어 코드 페이지(CP949)로 쓸 수 없습니다", "the name has characters outside code page 949");
+    default: return say("시스템 오류 %1", "system error %1").arg(error);
+    }
 }
 
 void savePictureAs(GraphWidget &graph, PictureFormat format)
@@ -110,30 +127,31 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
     if (!size || !alive)
         return;
     char path[MAX_PATHNAME_LEN] = {};
+    const std::string title = png ? ansiSay("그림을 PNG로 저장", "Save picture as PNG")
+                                  : ansiSay("그림을 SVG로 저장", "Save picture as SVG");
     const int chosen = FileSelectPopup("", png ? "graph.png" : "graph.svg", png ? "*.png" : "*.svg",
-                                       png ? "Save picture as PNG" : "Save picture as SVG", VAL_SAVE_BUTTON,
-                                       0, 1, 1, 1, path);
+                                       title.c_str(), VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
     if (chosen <= VAL_NO_FILE_SELECTED || !*path || !alive)
         return;
     const QByteArray bytes = pictureFile(graph, *size, format);
-    std::string reason = "the picture could not be drawn";
+    QString reason = say("그림을 그릴 수 없습니다", "the picture could not be drawn");
     if (!bytes.isEmpty()) {
         errno = 0;
         if (writeReplaced(path, bytes))
             return;
         reason = failureReason(errno);
     }
-    std::string message = "The picture could not be saved as\n" + std::string(path);
-    if (!reason.empty())
-        message += "\n(" + reason + ")";
-    message += "\nAny file of that name is unchanged.";
-    MessagePopup("Save picture", message.c_str());
+    std::string message = ansiSay("그림을 다음 이름으로 저장하지 못했습니다:\n", "The picture could not be saved as\n") + path;
+    if (!reason.isEmpty())
+        message += "\n(" + toAnsi(reason).value_or(std::string()) + ")";
+    message += ansiSay("\n그 이름의 파일은 바뀌지 않았습니다.", "\nAny file of that name is unchanged.");
+    MessagePopup(ansiSay("그림 저장", "Save picture").c_str(), message.c_str());
 }
 
 void showHelp()
 {
     const std::string help = toAnsi(GraphWidget::helpText()).value_or(std::string());
-    MessagePopup("Graph: mouse and keys", help.c_str());
+    MessagePopup(ansiSay("그래프: 마우스와 키", "Graph: mouse and keys").c_str(), help.c_str());
 }
 
 const QString kMenuName = QStringLiteral("graphMenu");
@@ -152,16 +170,16 @@ QMenu *menuOf(GraphWidget *graph)
         menu->addAction(action);
         return action;
     };
-    QAction *reset = add("graphResetView", QStringLiteral("Reset view\tHome, double-click"),
+    QAction *reset = add("graphResetView", say("보기 되돌리기\tHome, 두 번 클릭", "Reset view\tHome, double-click"),
                          [](GraphWidget &g) { g.resetView(); });
     menu->addSeparator();
-    add("graphCopyPicture", QStringLiteral("Copy picture"), copyPicture);
-    add("graphSavePng", QStringLiteral("Save picture as PNG…"),
+    add("graphCopyPicture", say("그림 복사", "Copy picture"), copyPicture);
+    add("graphSavePng", say("그림을 PNG로 저장…", "Save picture as PNG…"),
         [](GraphWidget &g) { savePictureAs(g, PictureFormat::Png); });
-    add("graphSaveSvg", QStringLiteral("Save picture as SVG…"),
+    add("graphSaveSvg", say("그림을 SVG로 저장…", "Save picture as SVG…"),
         [](GraphWidget &g) { savePictureAs(g, PictureFormat::Svg); });
     menu->addSeparator();
-    add("graphHelp", QStringLiteral("Mouse and keys…"), [](GraphWidget &) { showHelp(); });
+    add("graphHelp", say("마우스와 키…", "Mouse and keys…"), [](GraphWidget &) { showHelp(); });
     QObject::connect(menu, &QMenu::aboutToShow, reset, [graph, reset] { reset->setEnabled(graph->isViewChanged()); });
     return menu;
 }

@@ -1,8 +1,10 @@
 // What a person does with a graph: zoom, pan, return to the program's
 // scaling, and read the values of the point under the pointer.
 #include "GraphWidget.h"
+#include "Language.h"
 #include "NearestPoint.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,6 +36,7 @@ struct GraphWidget::Pointer {
     bool rectangleShown = false;
     Geometry panStart;
     bool spaceHeld = false;
+    bool watchingKeys = false;
 
     bool hovering = false;
     QPoint hoverAt;
@@ -51,6 +54,8 @@ void GraphWidget::initInteraction()
 
 void GraphWidget::endInteraction()
 {
+    if (ptr->watchingKeys)
+        qApp->removeEventFilter(this);
     delete ptr;
     ptr = nullptr;
 }
@@ -83,16 +88,26 @@ QString GraphWidget::valueText(double v)
 
 QString GraphWidget::helpText()
 {
-    return QStringLiteral(
-        "Mouse wheel: zoom in or out about the pointer\n"
-        "Shift + wheel: zoom the x axis only\n"
-        "Ctrl + wheel: zoom the y axis only\n"
-        "Wheel over an axis' numbers: zoom that axis only\n"
-        "Drag a rectangle: zoom into it\n"
-        "Middle button drag, or Space + drag: move the view\n"
-        "Double-click or Home: back to the program's scaling\n"
-        "Esc: cancel a drag\n"
-        "Point near the data: shows the nearest point's x and y");
+    return say("마우스 휠: 포인터를 중심으로 확대, 축소\n"
+               "Shift + 휠: x축만 확대, 축소\n"
+               "Ctrl + 휠: y축만 확대, 축소\n"
+               "축의 숫자 위에서 휠: 그 축만 확대, 축소\n"
+               "사각형 끌기: 그 안을 확대\n"
+               "가운데 버튼 끌기, 또는 Space + 끌기: 보기 이동\n"
+               "두 번 클릭 또는 Home: 프로그램의 눈금으로 되돌리기\n"
+               "Esc: 끌기 취소\n"
+               "포인터가 그래프 위에 있으면 입력란에 커서가 있어도 이 키들은 그래프가 받습니다\n"
+               "데이터 가까이 가리키기: 가장 가까운 점의 x, y 값 표시",
+               "Mouse wheel: zoom in or out about the pointer\n"
+               "Shift + wheel: zoom the x axis only\n"
+               "Ctrl + wheel: zoom the y axis only\n"
+               "Wheel over an axis' numbers: zoom that axis only\n"
+               "Drag a rectangle: zoom into it\n"
+               "Middle button drag, or Space + drag: move the view\n"
+               "Double-click or Home: back to the program's scaling\n"
+               "Esc: cancel a drag\n"
+               "With the pointer over the graph, these keys go to the graph wherever the focus is\n"
+               "Point near the data: shows the nearest point's x and y");
 }
 
 void GraphWidget::updateReadout()
@@ -212,8 +227,8 @@ void GraphWidget::mousePressEvent(QMouseEvent *event)
 void GraphWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
-    ptr->hovering = true;
     ptr->hoverAt = at;
+    pointerOver(true);
     switch (ptr->drag) {
     case Pointer::Drag::Pan: {
         const Geometry &g = ptr->panStart;
@@ -266,6 +281,7 @@ void GraphWidget::mouseReleaseEvent(QMouseEvent *event)
         update();
     }
     updateReadout();
+    pointerOver(ptr->hovering);
     event->accept();
 }
 
@@ -350,17 +366,73 @@ void GraphWidget::keyReleaseEvent(QKeyEvent *event)
         ptr->spaceHeld = false;
         if (ptr->drag == Pointer::Drag::None)
             unsetCursor();
+        pointerOver(ptr->hovering);
         event->accept();
         return;
     }
     QWidget::keyReleaseEvent(event);
 }
 
+void GraphWidget::enterEvent(QEnterEvent *event)
+{
+    ptr->hoverAt = event->position().toPoint();
+    pointerOver(true);
+    QWidget::enterEvent(event);
+}
+
 void GraphWidget::leaveEvent(QEvent *event)
 {
-    ptr->hovering = false;
+    pointerOver(false);
     updateReadout();
     QWidget::leaveEvent(event);
+}
+
+// The graph watches the application's key events while the pointer is over
+// it, and while a Space pan or a drag that began there goes on.
+void GraphWidget::pointerOver(bool over)
+{
+    ptr->hovering = over;
+    const bool watch = over || ptr->spaceHeld || ptr->drag != Pointer::Drag::None;
+    if (watch == ptr->watchingKeys)
+        return;
+    ptr->watchingKeys = watch;
+    if (watch)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool GraphWidget::takesKey(const QKeyEvent &key) const
+{
+    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Space: return ptr->hovering || ptr->spaceHeld;
+    case Qt::Key_Home: return ptr->hovering && key.type() == QEvent::KeyPress;
+    case Qt::Key_Escape: return ptr->drag != Pointer::Drag::None && key.type() == QEvent::KeyPress;
+    default: return false;
+    }
+}
+
+bool GraphWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease) || watched == this || !watched->isWidgetType())
+        return QWidget::eventFilter(watched, event);
+    // Keys meant for another window (a dialog, a menu) are left to it.
+    auto *target = static_cast<QWidget *>(watched);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (target->window() != window() || !isVisible() || !takesKey(*key))
+        return QWidget::eventFilter(watched, event);
+    // The key is the graph's, taken from the focused control: a text box
+    // never gets a space from a pan, a list never opens on it.
+    if (type == QEvent::KeyPress)
+        keyPressEvent(key);
+    else
+        keyReleaseEvent(key);
+    if (!ptr->hovering && !ptr->spaceHeld)
+        pointerOver(false);
+    return true;
 }
 
 } // namespace platform

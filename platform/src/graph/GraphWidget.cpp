@@ -929,6 +929,7 @@ struct GraphWidget::Private {
     double viewHi[2] = {0, 0};
     QColor plotAreaColor = Qt::black;
     QColor gridColor = QColor(80, 80, 80);
+    QString title;
     bool reduce = true;
     Drawing scratch;
     std::vector<std::uint8_t> rowMarks;
@@ -996,7 +997,8 @@ Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
     Layout L;
     const int textH = fm.height();
     L.textH = textH;
-    const int top = textH / 2 + 4;
+    // A title takes a line of its own above the plot area.
+    const int top = title.isEmpty() ? textH / 2 + 4 : textH + textH / 2 + 6;
     const int bottom = size.height() - (textH + 8) - 1;
     const int areaH = bottom - top + 1;
     if (areaH < 2)
@@ -1095,6 +1097,16 @@ Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
     L.drawable = true;
     return L;
 }
+
+void GraphWidget::setTitle(const QString &title)
+{
+    if (title == d->title)
+        return;
+    d->title = title;
+    viewChanged();
+}
+
+QString GraphWidget::title() const { return d->title; }
 
 GraphWidget::GraphWidget(QWidget *parent) : QWidget(parent), d(new Private)
 {
@@ -1425,6 +1437,12 @@ void GraphWidget::Private::paint(QPainter &p, const Layout &L, QSize size, const
         return;
     const Frame &f = L.f;
     const int top = f.area.top(), bottom = f.area.bottom(), left = f.area.left(), right = f.area.right();
+    if (!title.isEmpty()) {
+        p.setPen(pal.color(QPalette::WindowText));
+        const QRect line(left, 2, f.area.width(), L.textH);
+        p.drawText(line, Qt::AlignHCenter | Qt::AlignTop,
+                   QFontMetrics(p.font(), p.device()).elidedText(title, Qt::ElideMiddle, line.width()));
+    }
     p.fillRect(f.area, plotAreaColor);
     p.setPen(QPen(gridColor, 0));
     for (const TickMark &t : L.xTicks)

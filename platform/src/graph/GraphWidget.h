@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class QKeyEvent;
 class QPainter;
 
 namespace platform {
@@ -58,6 +59,10 @@ public:
     QColor plotAreaColor() const;
     void setGridColor(const QColor &c);
     QColor gridColor() const;
+    // A line drawn centred above the plot area, on screen and in pictures;
+    // none when empty.
+    void setTitle(const QString &title);
+    QString title() const;
 
     // Large plots are drawn reduced to what the pixels can show; turning it
     // off draws every point (used to check that both look the same).
@@ -132,7 +137,11 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // While the pointer is over the graph, its keys come to it wherever the
+    // window's focus is (GraphPointer.cpp).
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override; // GraphMenu.cpp
 
 private:
@@ -142,6 +151,8 @@ private:
     void viewChanged();
     void updateReadout();
     void updateReadout(const Geometry &g);
+    void pointerOver(bool over);
+    bool takesKey(const QKeyEvent &key) const;
     void paintPointerMarks(QPainter &p, const QRect &area);
     template <typename RangeFor>
     void settleView(bool axes[2], RangeFor rangeFor);

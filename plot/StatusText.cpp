@@ -1,0 +1,139 @@
+#include "StatusText.h"
+
+#include "platform/AnsiFiles.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace quenfy {
+
+std::string grouped(long long n)
+{
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        const size_t left = digits.size() - i;
+        if (i > 0 && digits[i - 1] != '-' && left % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+bool mixedLineLayout(const LoadReport &report)
+{
+    return report.spanningRecords > 0 && report.spanningRecords < report.records;
+}
+
+std::string loadStatusText(int numbers, const LoadReport &report)
+{
+    std::string text = "번호 " + std::to_string(numbers) + "개, 점 " + grouped(report.records) + "개";
+    if (report.dropped > 0)
+        text += ", 읽지 못해 건너뛴 레코드 " + grouped(report.dropped) + "개";
+    if (mixedLineLayout(report))
+        text += ", 줄이 어긋난 레코드 " + grouped(report.spanningRecords) + "개 (첫 줄 " +
+                std::to_string(report.firstSpanningLine) + ")";
+    return text;
+}
+
+namespace {
+
+std::string shortNumber(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// "a ~ b" over the values that are numbers; "-" when none is.
+std::string range(const double *v, int n)
+{
+    double lo = 0, hi = 0;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (std::isnan(v[i]))
+            continue;
+        lo = any ? std::fmin(lo, v[i]) : v[i];
+        hi = any ? std::fmax(hi, v[i]) : v[i];
+        any = true;
+    }
+    return any ? shortNumber(lo) + " ~ " + shortNumber(hi) : std::string("-");
+}
+
+bool blank(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+std::string shownStatusText(int number, const double *x, const double *y, int points)
+{
+    std::string text = "번호 " + std::to_string(number) + ": 점 " + grouped(points) + "개";
+    if (points > 0)
+        text += ", x " + range(x, points) + ", y " + range(y, points);
+    return text;
+}
+
+FileCheck checkListFile(const char *path)
+{
+    FileCheck check;
+    errno = 0;
+    std::FILE *file = AnsiFopen(path, "rb");
+    if (!file) {
+        check.problem = FileProblem::CannotOpen;
+        check.error = errno;
+        return check;
+    }
+    struct stat st {};
+    if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        check.problem = FileProblem::Folder;
+    } else {
+        // Empty up to the first byte that is not a blank: for any file with
+        // data, that is its first few bytes.
+        int c;
+        while ((c = std::getc(file)) != EOF && blank(c)) {
+        }
+        if (c == EOF)
+            check.problem = std::ferror(file) ? FileProblem::CannotOpen : FileProblem::Empty;
+        check.error = std::ferror(file) ? errno : 0;
+    }
+    std::fclose(file);
+    return check;
+}
+
+namespace {
+
+std::string reasonText(int error)
+{
+    switch (error) {
+    case ENOENT: return "그런 파일이 없습니다";
+    case ENOTDIR: return "경로의 폴더가 없습니다";
+    case EACCES:
+    case EPERM: return "읽을 권한이 없습니다";
+    case ENAMETOOLONG: return "경로가 너무 깁니다";
+    case ELOOP: return "링크가 너무 많이 이어집니다";
+    case EILSEQ: return "이름을 파일 시스템의 이름으로 바꿀 수 없습니다";
+    case EIO: return "읽는 중 입출력 오류가 났습니다";
+    default: return "시스템 오류 " + std::to_string(error);
+    }
+}
+
+} // namespace
+
+std::string fileProblemText(const FileCheck &check, const char *path)
+{
+    std::string why;
+    switch (check.problem) {
+    case FileProblem::None: return {};
+    case FileProblem::CannotOpen: why = "파일을 열 수 없습니다: " + reasonText(check.error); break;
+    case FileProblem::Folder: why = "파일이 아니라 폴더입니다"; break;
+    case FileProblem::Empty: why = "빈 파일입니다"; break;
+    }
+    // The path in quotes shows a blank at either end.
+    return why + " (\"" + std::string(path) + "\"). 그래프는 바뀌지 않았습니다.";
+}
+
+} // namespace quenfy

@@ -1,0 +1,42 @@
+// What the status line of Plot_Quenfy says: about the last load, about the
+// number shown, and about a file that gave nothing to plot. Texts are code
+// page 949, as the panel takes them.
+#pragma once
+
+#include "ListLoader.h"
+
+#include <string>
+
+namespace quenfy {
+
+// 12345678 as "12,345,678".
+std::string grouped(long long n);
+
+// A file that mixes one record per line with records whose fields run
+// across line ends: likely a damaged line, whose neighbours were read
+// shifted. A file laid out across lines throughout is not mixed.
+bool mixedLineLayout(const LoadReport &report);
+
+// After a load: the numbers and points found, the records dropped, and the
+// records across lines when the layout is mixed.
+std::string loadStatusText(int numbers, const LoadReport &report);
+
+// The number shown: its own points and the range of its x and y.
+std::string shownStatusText(int number, const double *x, const double *y, int points);
+
+// Why a path gives nothing to load. Such a path changes nothing: the
+// selector, the graph and the store keep the earlier file's.
+enum class FileProblem {
+    None,
+    CannotOpen, // `error` says why
+    Folder,
+    Empty       // nothing but blanks and line ends
+};
+struct FileCheck {
+    FileProblem problem = FileProblem::None;
+    int error = 0; // errno, for CannotOpen
+};
+FileCheck checkListFile(const char *path);
+std::string fileProblemText(const FileCheck &check, const char *path);
+
+} // namespace quenfy

@@ -1,0 +1,53 @@
+// The status line's texts, from load reports made here: the warning for
+// records across lines shows only when the file mixes layouts.
+#include "StatusText.h"
+
+#include "platform/AnsiFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+std::string utf8(const std::string &ansi) { return platform::cp949ToUtf8(ansi).value_or("?"); }
+
+quenfy::LoadReport report(long long records, long long dropped, long long spanning, long long firstLine)
+{
+    quenfy::LoadReport r;
+    r.records = records;
+    r.dropped = dropped;
+    r.spanningRecords = spanning;
+    r.firstSpanningLine = firstLine;
+    return r;
+}
+
+TEST(StatusText, LoadSummaryWarnsOnlyForMixedLineLayouts)
+{
+    struct Case {
+        const char *name;
+        quenfy::LoadReport report;
+        const char *expected;
+    } cases[] = {
+        {"one record per line", report(1234567, 0, 0, 0), "번호 3개, 점 1,234,567개"},
+        {"dropped records", report(5, 2, 0, 0), "번호 3개, 점 5개, 읽지 못해 건너뛴 레코드 2개"},
+        {"mixed", report(5, 0, 2, 4), "번호 3개, 점 5개, 줄이 어긋난 레코드 2개 (첫 줄 4)"},
+        {"mixed and dropped", report(4000, 1, 1, 7), "번호 3개, 점 4,000개, 읽지 못해 건너뛴 레코드 1개, 줄이 어긋난 레코드 1개 (첫 줄 7)"},
+        {"across lines throughout", report(2, 0, 2, 1), "번호 3개, 점 2개"},
+        {"nothing stored", report(0, 3, 0, 0), "번호 3개, 점 0개, 읽지 못해 건너뛴 레코드 3개"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(utf8(quenfy::loadStatusText(3, c.report)), c.expected) << c.name;
+}
+
+TEST(StatusText, ShownNumberGivesItsOwnPointsAndRanges)
+{
+    const double x[] = {2.5, -1, NAN, 10};
+    const double y[] = {0.125, 3, 7, -4e6};
+    EXPECT_EQ(utf8(quenfy::shownStatusText(7, x, y, 4)), "번호 7: 점 4개, x -1 ~ 10, y -4e+06 ~ 7");
+    EXPECT_EQ(utf8(quenfy::shownStatusText(-2, x, y, 1)), "번호 -2: 점 1개, x 2.5 ~ 2.5, y 0.125 ~ 0.125");
+    EXPECT_EQ(utf8(quenfy::shownStatusText(1, x, y, 0)), "번호 1: 점 0개");
+}
+
+} // namespace
