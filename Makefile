@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 TEST_ENV    = QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
               XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime
 
-.PHONY: all deps build run test test-sanitize bench fuzz-build fuzz-smoke fuzz clean
+.PHONY: all deps build run test test-sanitize soak bench fuzz-build fuzz-smoke fuzz clean
 
 all: build
 
@@ -39,6 +39,15 @@ test-sanitize: deps
 	  XDG_RUNTIME_DIR=$(CURDIR)/$(SAN_BUILD)/xdg-runtime \
 	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Each program for SOAK_SECONDS under the sanitizers, driven by random
+# input events from SOAK_SEED (scripts/soak).
+SOAK_SECONDS ?= 600
+SOAK_SEED    ?= 1
+soak: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS) --target soak_programs
+	@SAN_BUILD=$(SAN_BUILD) scripts/soak $(SOAK_SECONDS) $(SOAK_SEED)
 
 bench: build
 	@scripts/run-benchmarks
