@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -411,16 +412,19 @@ private:
         return all.empty() ? nullptr : all.front()->windowHandle();
     }
 
-    void key(int code, Qt::KeyboardModifiers mods = {}, const QString &text = {})
+    void keyEvent(QEvent::Type type, int code, Qt::KeyboardModifiers mods = {}, const QString &text = {})
     {
-        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            // The window may go away on the press (Escape closes a dialog).
-            QWindow *window = keyWindow();
-            if (!window)
-                return;
+        // Asked each time: the window may go away on a press (Escape closes a dialog).
+        if (QWindow *window = keyWindow()) {
             qt_handleKeyEvent(window, type, code, mods, text);
             ++events_;
         }
+    }
+
+    void key(int code, Qt::KeyboardModifiers mods = {}, const QString &text = {})
+    {
+        keyEvent(QEvent::KeyPress, code, mods, text);
+        keyEvent(QEvent::KeyRelease, code, mods, text);
     }
 
     void type(const QString &text)
@@ -480,7 +484,7 @@ private:
         const QPoint to = chance(80) ? pointIn(w) : QPoint(between(-200, w->width() + 200), between(-200, w->height() + 200));
         QPointer<QWidget> alive(w);
         if (space)
-            key(Qt::Key_Space, {}, QStringLiteral(" "));
+            keyEvent(QEvent::KeyPress, Qt::Key_Space, {}, QStringLiteral(" "));
         mouse(w, from, button, QEvent::MouseButtonPress);
         const int steps = between(1, 8);
         for (int i = 1; i <= steps && alive; ++i)
@@ -490,7 +494,7 @@ private:
         else
             releaseOn(targetWindow(), button);
         if (space)
-            key(Qt::Key_Space, {}, QStringLiteral(" "));
+            keyEvent(QEvent::KeyRelease, Qt::Key_Space, {}, QStringLiteral(" "));
         return std::string(button == Qt::LeftButton ? "drag" : button == Qt::MiddleButton ? "middle-drag" : "right-drag") +
                (space ? "+space " : " ") + describe(alive) + " " + point(from) + " to " + point(to);
     }
@@ -862,6 +866,8 @@ int run(const Options &options, const QStringList &files, const std::function<in
         std::fprintf(stderr, "soak: cannot write the event log %s\n", qPrintable(options.log));
         return 2;
     }
+    // Dialogs start in the working folder: what they save stays in the run's.
+    QDir::setCurrent(options.dir);
     Driver driver(options, files, log);
     g_driver = &driver;
     std::atexit([] {
