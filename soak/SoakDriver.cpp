@@ -46,6 +46,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
@@ -114,10 +115,10 @@ private:
 // timers too, so only a loop that does no work for the user pauses.
 //
 // A pause is a stall when the user-interface thread spends more than 2 s
-// of its own processor time in it (work that holds the loop), or when it
-// lasts 10 s whatever the cause (a wait that never ends). On a machine
-// shared with other work a pause of 2 s of wall-clock time alone says more
-// of the machine than of the program: it is logged, not counted.
+// of it working or blocked (on a file, a lock, a sleep): what it would
+// take on a machine of its own. The time it only waits for a processor,
+// on a machine shared with other work, says more of the machine than of
+// the program: such a pause is logged, not counted, up to 30 s.
 class Watchdog {
 public:
     Watchdog(Log &log, const std::atomic<long long> &actions) : log_(log), actions_(actions) {}
@@ -126,6 +127,7 @@ public:
     void start()
     {
         uiThread_ = pthread_self();
+        uiStat_ = "/proc/self/task/" + std::to_string(static_cast<long>(gettid())) + "/stat";
         if (pthread_getcpuclockid(uiThread_, &uiClock_) != 0)
             uiClock_ = CLOCK_THREAD_CPUTIME_ID; // never read from another thread then
         std::signal(SIGUSR2, printStack);
@@ -157,7 +159,8 @@ public:
 
 private:
     static constexpr long long kStallMs = 2000;
-    static constexpr long long kHangMs = 10000;
+    static constexpr long long kHangMs = 30000;
+    static constexpr long long kPollMs = 100;
 
     static long long cpuMs(clockid_t clock)
     {
@@ -166,22 +169,46 @@ private:
         return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
     }
 
+    // Whether the user-interface thread sleeps (blocked) rather than runs or
+    // waits to run.
+    bool uiBlocked() const
+    {
+        std::FILE *f = std::fopen(uiStat_.c_str(), "r");
+        if (!f)
+            return false;
+        char line[512] = {};
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        const char *state = read ? std::strrchr(line, ')') : nullptr;
+        return state && (state[2] == 'S' || state[2] == 'D');
+    }
+
     void watch()
     {
         bool paused = false, stalled = false;
+        long long beatSeen = -1, blocked = 0;
         std::unique_lock<std::mutex> lock(mutex_);
-        while (!wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stopping_; })) {
-            const long long gap = msSince(t0_) - lastBeat_.load();
+        while (!wake_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stopping_; })) {
+            const long long beat = lastBeat_.load();
+            const long long gap = msSince(t0_) - beat;
+            if (beat != beatSeen) {
+                beatSeen = beat;
+                blocked = 0;
+            } else if (uiBlocked()) {
+                blocked += kPollMs;
+            }
             const long long cpu = uiClock_ == CLOCK_THREAD_CPUTIME_ID ? gap : cpuMs(uiClock_) - lastCpu_.load();
+            const long long busy = std::min(gap, cpu + blocked);
             longest_.store(std::max(longest_.load(), gap));
-            longestCpu_.store(std::max(longestCpu_.load(), std::min(cpu, gap)));
+            longestCpu_.store(std::max(longestCpu_.load(), busy));
             if (gap <= kStallMs) {
                 paused = stalled = false;
-            } else if (!stalled && (cpu > kStallMs || gap > kHangMs)) {
+            } else if (!stalled && (busy > kStallMs || gap > kHangMs)) {
                 stalled = true;
                 ++stalls_;
                 const std::string text = "STALL: the event loop ran nothing for " + std::to_string(gap) +
-                                         " ms, " + std::to_string(cpu) + " ms of them busy, during action #" +
+                                         " ms, " + std::to_string(cpu) + " ms of them working and " +
+                                         std::to_string(blocked) + " ms blocked, during action #" +
                                          std::to_string(actions_.load());
                 log_.line(text);
                 std::fprintf(stderr, "soak: %s; the user-interface thread:\n", text.c_str());
@@ -189,8 +216,9 @@ private:
             } else if (!paused && !stalled) {
                 paused = true;
                 ++pauses_;
-                log_.line("pause: the event loop ran nothing for over 2 s, " + std::to_string(cpu) +
-                          " ms of them busy (a busy machine), during action #" + std::to_string(actions_.load()));
+                log_.line("pause: the event loop ran nothing for over 2 s, " + std::to_string(busy) +
+                          " ms of them working or blocked (a busy machine), during action #" +
+                          std::to_string(actions_.load()));
             }
             const long long deadline = deadline_.load();
             if (deadline > 0 && gap > deadline) {
@@ -213,6 +241,7 @@ private:
     std::atomic<int> pauses_{0};
     std::thread thread_;
     pthread_t uiThread_{};
+    std::string uiStat_;
     clockid_t uiClock_ = CLOCK_THREAD_CPUTIME_ID;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -259,7 +288,7 @@ public:
         const std::string summary = "actions " + std::to_string(actionCount_.load()) + ", input events " +
                                     std::to_string(events_) + ", seed " + std::to_string(options_.seed) +
                                     ", longest loop pause " + std::to_string(watchdog_.longestMs()) +
-                                    " ms (" + std::to_string(watchdog_.longestCpuMs()) + " ms busy), pauses " +
+                                    " ms (" + std::to_string(watchdog_.longestCpuMs()) + " ms working or blocked), pauses " +
                                     std::to_string(watchdog_.pauses()) + ", stalls " +
                                     std::to_string(watchdog_.stalls()) + ", program status " +
                                     std::to_string(programStatus) + (clean ? ": clean" : ": FAILED");
