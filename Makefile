@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 TEST_ENV    = QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
               XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime
 
-.PHONY: all deps build run test test-sanitize bench fuzz-build fuzz-smoke fuzz install package clean
+.PHONY: all deps build run test test-sanitize soak bench fuzz-build fuzz-smoke fuzz install package clean
 
 all: build
 
@@ -49,6 +49,15 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/*.deb
+
+# Each program for SOAK_SECONDS under the sanitizers, driven by random
+# input events from SOAK_SEED (scripts/soak).
+SOAK_SECONDS ?= 600
+SOAK_SEED    ?= 1
+soak: deps
+	@cmake --preset sanitize >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS) --target soak_programs
+	@SAN_BUILD=$(SAN_BUILD) scripts/soak $(SOAK_SECONDS) $(SOAK_SEED)
 
 bench: build
 	@scripts/run-benchmarks
