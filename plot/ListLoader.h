@@ -82,6 +82,23 @@ using LoadProgress = std::function<void(long long done, long long total)>;
 // sorted ascending, each number's arrays are allocated at their counted
 // size, the second fills them. The earlier load is released only once the
 // new file has opened; every load starts from an empty number table.
+//
+// A file that changes while it loads never makes the load crash or read
+// past its buffers. What the store then holds:
+// - appended to: what the first pass reads, up to the end of the file as
+//   it is when the pass gets there, is counted and stored; past the count,
+//   each number's points stop at its count, and a record of a number the
+//   first pass never met ends the load as UnknownNumber;
+// - cut short (truncated): the records left are stored, in arrays sized
+//   for what the first pass counted (num_points below alloc_points); a
+//   record cut in its last field is read as far as it goes;
+// - replaced (another file renamed over the name): the file that was
+//   opened is read to its end, the new one not at all.
+// With two stretches, each stretch stands wherever its thread is when the
+// change comes; every number still holds the first of its points, in order.
+// Memory running out while reading throws std::bad_alloc (or, when the
+// second thread cannot start, std::system_error); the caller reports it as
+// it reports NoMemory.
 struct LoadOptions {
     // Files of at least this many bytes are read in two stretches at once.
     long long splitFrom = 32LL << 20;

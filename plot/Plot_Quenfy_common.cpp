@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <system_error>
 #include <ctime>
 
 #ifndef VENDOR_LABEL
@@ -150,9 +152,15 @@ void Finish_DATAXY(DATAXY *xy, int n)
 void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
 {
     quenfy::LoadReport report;
-    {
+    try {
         LoadFeedback feedback;
         report = quenfy::loadListFile(data, path, std::ref(feedback));
+    } catch (const std::bad_alloc &) {
+        // The reading itself ran out of memory (a buffer for a huge field).
+        report.outcome = quenfy::LoadOutcome::NoMemory;
+    } catch (const std::system_error &) {
+        // The second reading thread could not start: no room for its stack.
+        report.outcome = quenfy::LoadOutcome::NoMemory;
     }
     switch (report.outcome) {
     case quenfy::LoadOutcome::CannotOpen:
