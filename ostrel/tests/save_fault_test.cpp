@@ -374,6 +374,19 @@ TEST_P(KilledSaves, TheNextSaveRemovesOnlyAbandonedFilesOfItsOwnNames)
     EXPECT_EQ(othersIn(), strangers);
 }
 
+TEST_P(KilledSaves, AReplacementInAFileRemovesWhatKilledOnesLeft)
+{
+    // Replacements in files (and text box saves) write through the same
+    // kind of temporary file, under names of their own.
+    ostrel_test::writeFile(pathOf("in.txt"), std::string("hello world"));
+    for (const char *name : {".ostrel-0.tmp", ".ostrel-12.tmp"})
+        ostrel_test::writeFile(pathOf(name), std::string("left by a killed replacement"));
+    ostrel_test::writeFile(pathOf("ini$$3.TMP"), std::string("a settings save's, not this kind's"));
+    ASSERT_EQ(ZR_ReplaceString_in_File(pathOf("in.txt").c_str(), "o", "", "0", pathOf("out.txt").c_str(), 0), 1);
+    EXPECT_EQ(readFile<std::string>(pathOf("out.txt")), "hell0 world");
+    EXPECT_EQ(othersIn(), (std::set<std::string>{"in.txt", "out.txt", "ini$$3.TMP"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(SaveFaults, KilledSaves, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) {
                              return std::string(info.param ? "UnnamedUntilComplete" : "NamedFromTheStart");

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -150,6 +151,8 @@ std::vector<Case> cases()
             out.push_back({"CutInARecord", Change::CutInARecord, m, inTwo, LoadOutcome::Loaded, Holds::FirstHalf});
     return out;
 }
+
+void PrintTo(const Case &c, std::ostream *out) { *out << c.name << (c.inTwo ? " in two stretches" : ""); }
 
 std::string caseName(const Case &c, size_t index)
 {
@@ -301,6 +304,8 @@ struct MemoryCase {
     const char *name;
     std::string (*content)();
 };
+
+void PrintTo(const MemoryCase &c, std::ostream *out) { *out << c.name; }
 
 class MemoryRunningOut : public testing::TestWithParam<MemoryCase> {};
 
