@@ -102,6 +102,9 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
                   "v1.0.001");
     SetPanelAttribute(panelHandle, ATTR_TITLE, reinterpret_cast<intptr_t>(plotquenfy_status));
     EnableDragAndDrop(panelHandle);
+    // A start after an earlier one in the same process (the program's entry
+    // run again) releases the store that one set up; the first finds none.
+    Finish_Quenfy_Data(&qfydata);
     Initialize_Quenfy_Data(&qfydata, PLOTQUENFY_CAPACITY);
     return 0;
 }
