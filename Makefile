@@ -30,14 +30,17 @@ test: build
 	@mkdir -p $(BUILD)/xdg-runtime && chmod 700 $(BUILD)/xdg-runtime
 	@cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j $(JOBS)
 
-# The whole suite again with AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite again with AddressSanitizer, LeakSanitizer and
+# UndefinedBehaviorSanitizer. The leak suppressions name only what Qt,
+# fontconfig and the graphics stack keep for the life of the process.
 test-sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 	@mkdir -p $(SAN_BUILD)/xdg-runtime && chmod 700 $(SAN_BUILD)/xdg-runtime
 	@cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
 	  XDG_RUNTIME_DIR=$(CURDIR)/$(SAN_BUILD)/xdg-runtime \
-	  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Installs into PREFIX (default /usr/local); DESTDIR is honoured.

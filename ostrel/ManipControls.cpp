@@ -248,7 +248,7 @@ int ZR_Append_TextFile_to_TextBox(int panel, int textBox, const char *path)
 int ZR_Write_TextBox_to_TextFile(int panel, int textBox, const char *path)
 {
     platform::ReplacedFile file;
-    if (!file.open(path, ostrel::replace::replacementTempName))
+    if (!file.open(path, ostrel::replace::kReplacementTempNames))
         return 0;
     int lines = 0;
     if (GetNumTextBoxLines(panel, textBox, &lines) < 0)

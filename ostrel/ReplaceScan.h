@@ -20,7 +20,6 @@
 #include "platform/AnsiFiles.h"
 #include "platform/ReplacedFile.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <memory>
@@ -147,13 +146,7 @@ protected:
 // target (see platform::ReplacedFile). Since the input is read through its
 // own open stream while the new file is written, input and output may be
 // the same file.
-inline std::string replacementTempName(int attempt)
-{
-    static std::atomic<unsigned> serial{0};
-    if (attempt >= 100)
-        return {};
-    return ".ostrel-" + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-}
+inline const platform::ReplacedFile::TempNames kReplacementTempNames{".ostrel-", ".tmp", 1000};
 
 // The file forms: -1 when the input cannot be opened or read (no output
 // is made), -2 when the output cannot be written (the target stays as it
@@ -168,7 +161,7 @@ int replaceInFile(const char *inputName, const Request &request, const char *out
     if (::fstat(::fileno(input.get()), &info) != 0 || S_ISDIR(info.st_mode))
         return -1;
     platform::ReplacedFile output;
-    if (!output.open(outputName, replacementTempName))
+    if (!output.open(outputName, kReplacementTempNames))
         return -2;
     Source source(input.get());
     Sink sink(output.stream());

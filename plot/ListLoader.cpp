@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <atomic>
@@ -851,23 +852,37 @@ long long splitPoint(const char *path, long long size, long long from)
     return -1;
 }
 
-// Runs `work` on another thread for the scope's life.
+// Runs `work` on another thread for the scope's life. What the work throws
+// (memory running out) is thrown again by join().
 class Helper {
 public:
     template <class F> explicit Helper(bool run, F &&work)
     {
         if (run)
-            thread_ = std::thread(std::forward<F>(work));
+            thread_ = std::thread([this, work = std::forward<F>(work)]() mutable {
+                try {
+                    work();
+                } catch (...) {
+                    failure_ = std::current_exception();
+                }
+            });
     }
-    ~Helper() { join(); }
-    void join()
+    ~Helper()
     {
         if (thread_.joinable())
             thread_.join();
     }
+    void join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+        if (failure_)
+            std::rethrow_exception(std::exchange(failure_, nullptr));
+    }
 
 private:
     std::thread thread_;
+    std::exception_ptr failure_;
 };
 
 } // namespace

@@ -90,6 +90,22 @@ using LoadProgress = std::function<void(long long done, long long total)>;
 // the blocks are moved into them, each block released as soon as it is
 // moved. The earlier load is released only once the new file has opened;
 // every load starts from an empty number table.
+//
+// A file that changes while it loads never makes the load crash or read
+// past its buffers. What the store then holds:
+// - appended to while the bytes are read: the file up to its end as it is
+//   when the read gets there, a new number included;
+// - cut short (truncated) while they are read: the records left; a record
+//   cut in its last field is read as far as it goes;
+// - replaced (another file renamed over the name): the file that was
+//   opened, whole; the new one is not read at all;
+// - any change once the bytes are read (while the points are moved into
+//   their arrays): nothing of it; the file as it was read.
+// With two stretches, each stretch stands wherever its thread is when the
+// change comes; every number still holds the first of its points, in order.
+// Memory running out while reading throws std::bad_alloc (or, when the
+// second thread cannot start, std::system_error); the caller reports it as
+// it reports NoMemory.
 struct LoadOptions {
     // Files of at least this many bytes are read in two stretches at once.
     long long splitFrom = 32LL << 20;

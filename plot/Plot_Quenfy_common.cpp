@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <system_error>
 #include <ctime>
 
 #ifndef VENDOR_LABEL
@@ -95,6 +97,9 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
                   PLOTQUENFY_VERSION);
     SetPanelAttribute(panelHandle, ATTR_TITLE, reinterpret_cast<intptr_t>(plotquenfy_status));
     EnableDragAndDrop(panelHandle);
+    // A start after an earlier one in the same process (the program's entry
+    // run again) releases the store that one set up; the first finds none.
+    Finish_Quenfy_Data(&qfydata);
     Initialize_Quenfy_Data(&qfydata, PLOTQUENFY_CAPACITY);
     return 0;
 }
@@ -152,9 +157,15 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         return;
     }
     quenfy::LoadReport report;
-    {
+    try {
         LoadFeedback feedback;
         report = quenfy::loadListFile(data, path, std::ref(feedback));
+    } catch (const std::bad_alloc &) {
+        // The reading itself ran out of memory (a buffer for a huge field).
+        report.outcome = quenfy::LoadOutcome::NoMemory;
+    } catch (const std::system_error &) {
+        // The second reading thread could not start: no room for its stack.
+        report.outcome = quenfy::LoadOutcome::NoMemory;
     }
     switch (report.outcome) {
     case quenfy::LoadOutcome::CannotOpen: {

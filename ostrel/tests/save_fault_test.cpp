@@ -6,8 +6,12 @@
 
 #include "temp_folder.h"
 
+#include "platform/PlatformTesting.h"
+#include "platform/ReplacedFile.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -88,7 +93,8 @@ protected:
     }
 
     // The bytes a save of `settings` writes, from a save elsewhere.
-    std::string bytesOf(Settings &settings)
+    template <class Table>
+    std::string bytesOf(Table &settings)
     {
         const std::string model = pathOf("model.ini");
         EXPECT_EQ(ZR_INIDATA2_LIST_Save(model.c_str(), &settings.list), 1);
@@ -211,14 +217,85 @@ TEST_F(SaveFaults, AFullDiskIsAFailedSaveAndTheOldFileStays)
                              "14 temporary file left, 15 save after freeing space, 16 new bytes";
 }
 
-TEST_F(SaveFaults, KilledAtAnyMomentTheFileHoldsTheOldOrTheNewSettings)
+// A table of many int items, each bound to its own variable.
+struct ManyItems {
+    std::vector<int> values;
+    std::vector<std::string> keys;
+    ZR_INIDATA2_LIST list{};
+
+    ManyItems(int variant, int count) : values(static_cast<size_t>(count)), keys(values.size())
+    {
+        ZR_INIDATA2_LIST_Initialize(&list, count);
+        for (int i = 0; i < count; ++i) {
+            values[static_cast<size_t>(i)] = variant * 100000 + i;
+            keys[static_cast<size_t>(i)] = "Item" + std::to_string(i);
+            ZR_INIDATA2_Add(list.items, i, &values[static_cast<size_t>(i)], i % 2 ? "Odd" : "Even",
+                            keys[static_cast<size_t>(i)].c_str(), 3);
+        }
+        list.count = count;
+    }
+    ~ManyItems() { ZR_INIDATA2_LIST_Finish(&list); }
+    ManyItems(const ManyItems &) = delete;
+    ManyItems &operator=(const ManyItems &) = delete;
+};
+
+// Files of a save's kind are written unnamed until complete where the file
+// system allows it, else under their temporary names from the start; both
+// ways are tried, whatever this file system does.
+class KilledSaves : public SaveFaults, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        SaveFaults::SetUp();
+        platform::testing::useUnnamedTempFiles(GetParam());
+        // On a memory file system where there is one: a save syncs its
+        // file, and on a disk the thousands of syncs would take minutes.
+        std::string pattern = "/dev/shm/ostrel-saves-XXXXXX";
+        if (access("/dev/shm", W_OK) == 0 && mkdtemp(pattern.data())) {
+            std::filesystem::remove_all(dir_);
+            dir_ = pattern;
+            file_ = pathOf("settings.ini");
+        }
+    }
+    void TearDown() override
+    {
+        platform::testing::useUnnamedTempFiles(true);
+        SaveFaults::TearDown();
+    }
+    std::set<std::string> othersIn() const
+    {
+        auto names = namesIn(dir_);
+        names.erase("settings.ini");
+        return names;
+    }
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kKills = 300; // a child of the sanitizer build starts slowly
+#else
+constexpr int kKills = 1500;
+#endif
+
+TEST_P(KilledSaves, NothingPilesUpAndTheFileIsAlwaysOneTableWhole)
 {
-    Settings first(1, 30000), second(2, 30000);
+    // Two tables of 2,000 items saved in turn by a child that is killed at
+    // random moments, over and over, in one folder.
+    ManyItems first(1, 2000), second(2, 2000);
     const std::string firstBytes = bytesOf(first), secondBytes = bytesOf(second);
     ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &first.list), 1);
+    // (<chrono> does not build with code page 949 literals.)
+    timespec before{}, after{};
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &second.list), 1);
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    // Kills spread over two saves' time, so they land at every moment of one.
+    const long long saveMicros = (after.tv_sec - before.tv_sec) * 1000000LL + (after.tv_nsec - before.tv_nsec) / 1000;
+    const unsigned spread = static_cast<unsigned>(std::clamp<long long>(2 * saveMicros, 200, 20000));
 
-    std::mt19937 random(9);
-    for (int round = 0; round < 30; ++round) {
+    std::mt19937 random(19);
+    size_t mostLeft = 0;
+    int leftSome = 0;
+    for (int round = 0; round < kKills; ++round) {
         std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -226,18 +303,93 @@ TEST_F(SaveFaults, KilledAtAnyMomentTheFileHoldsTheOldOrTheNewSettings)
             for (int i = 0;; ++i)
                 ZR_INIDATA2_LIST_Save(file_.c_str(), &(i % 2 ? first : second).list);
         }
-        usleep(500 + random() % 15000);
+        usleep(random() % spread);
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         const std::string now = readFile<std::string>(file_);
         ASSERT_TRUE(now == firstBytes || now == secondBytes)
-            << "broken settings after round " << round << ": " << now.size() << " bytes";
-        // A killed save may leave its temporary file; the next one takes
-        // another name, but the folder is cleared so the names never run out.
-        for (const auto &name : namesIn(dir_))
-            if (name != "settings.ini")
-                std::filesystem::remove(dir_ / name);
+            << "broken settings after kill " << round << ": " << now.size() << " bytes";
+        const auto others = othersIn();
+        mostLeft = std::max(mostLeft, others.size());
+        leftSome += others.empty() ? 0 : 1;
+        ASSERT_LE(others.size(), 2u) << "files piling up after kill " << round << ", such as " << *others.begin();
     }
+    ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &first.list), 1);
+    EXPECT_EQ(readFile<std::string>(file_), firstBytes);
+    EXPECT_EQ(othersIn(), std::set<std::string>{}) << "the next save left what killed ones did";
+    std::printf("%d kills, %d of them left a file; at most %zu beside the settings at once\n", kKills, leftSome,
+                mostLeft);
 }
+
+TEST_P(KilledSaves, AFileALiveSaveIsWritingIsNeverRemoved)
+{
+    // A child opens its save and waits in the middle of it while this
+    // process saves into the same folder; the child's save then completes.
+    ManyItems mine(1, 10);
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::ReplacedFile file;
+        if (!file.open(file_.c_str(), {"ini$$", ".TMP", 1000}))
+            _exit(2);
+        std::fputs("from the child", file.stream());
+        char c = 0;
+        if (write(ready[1], "r", 1) != 1 || read(go[0], &c, 1) != 1)
+            _exit(3);
+        _exit(file.commit() ? 0 : 4);
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    const auto whileWriting = othersIn();
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &mine.list), 1);
+    EXPECT_EQ(othersIn(), whileWriting) << "the live save's file was touched";
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the live save failed";
+    EXPECT_EQ(readFile<std::string>(file_), "from the child");
+    EXPECT_EQ(othersIn(), std::set<std::string>{});
+    for (int fd : {ready[0], ready[1], go[0], go[1]})
+        close(fd);
+}
+
+TEST_P(KilledSaves, TheNextSaveRemovesOnlyAbandonedFilesOfItsOwnNames)
+{
+    for (const char *name : {"ini$$0.TMP", "ini$$5.TMP", "ini$$999.TMP", "ini$$1234567.TMP"})
+        ostrel_test::writeFile(pathOf(name), std::string("left by a killed save"));
+    const std::set<std::string> strangers{"ini$$.TMP", "ini$$x.TMP", "ini$$1.tmp", "xini$$2.TMP", "ini$$3.TMP.bak",
+                                          "ini$$4.TMP"};
+    for (const auto &name : strangers)
+        if (name != "ini$$4.TMP")
+            ostrel_test::writeFile(pathOf(name), std::string("someone else's"));
+    // A link under a temporary name is not a file a save made.
+    ASSERT_EQ(symlink("ini$$1.tmp", pathOf("ini$$4.TMP").c_str()), 0);
+    ManyItems mine(1, 10);
+    ASSERT_EQ(ZR_INIDATA2_LIST_Save(file_.c_str(), &mine.list), 1);
+    EXPECT_EQ(othersIn(), strangers);
+}
+
+TEST_P(KilledSaves, AReplacementInAFileRemovesWhatKilledOnesLeft)
+{
+    // Replacements in files (and text box saves) write through the same
+    // kind of temporary file, under names of their own.
+    ostrel_test::writeFile(pathOf("in.txt"), std::string("hello world"));
+    for (const char *name : {".ostrel-0.tmp", ".ostrel-12.tmp"})
+        ostrel_test::writeFile(pathOf(name), std::string("left by a killed replacement"));
+    ostrel_test::writeFile(pathOf("ini$$3.TMP"), std::string("a settings save's, not this kind's"));
+    ASSERT_EQ(ZR_ReplaceString_in_File(pathOf("in.txt").c_str(), "o", "", "0", pathOf("out.txt").c_str(), 0), 1);
+    EXPECT_EQ(readFile<std::string>(pathOf("out.txt")), "hell0 world");
+    EXPECT_EQ(othersIn(), (std::set<std::string>{"in.txt", "out.txt", "ini$$3.TMP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveFaults, KilledSaves, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "UnnamedUntilComplete" : "NamedFromTheStart");
+                         });
 
 } // namespace

@@ -103,11 +103,6 @@ std::string execLine(std::string_view program, std::string_view arguments)
     return line;
 }
 
-std::string entryTempName(const std::string &ansiName, int attempt)
-{
-    return attempt < 1000 ? "." + ansiName + ".desktop." + std::to_string(attempt) + ".tmp" : std::string();
-}
-
 } // namespace
 
 extern "C" {
@@ -150,7 +145,7 @@ int SetStartAtLogin(const char *name, const char *program, const char *arguments
     if (!ansiEntry || !makeFolders(*folder))
         return PLATFORM_ERR_NO_FILE;
     platform::ReplacedFile file;
-    if (!file.open(ansiEntry->c_str(), [&](int attempt) { return entryTempName(name, attempt); }))
+    if (!file.open(ansiEntry->c_str(), {"." + *utf8Name + ".desktop.", ".tmp"}))
         return PLATFORM_ERR_NO_FILE;
     if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
         return PLATFORM_ERR_NO_FILE;

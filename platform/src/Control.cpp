@@ -91,10 +91,10 @@ int Control::setAttribute(int attribute, intptr_t value)
     QRect g = frame_->geometry();
     switch (attribute) {
     case ATTR_VISIBLE: frame_->setVisible(value != 0); return PLATFORM_OK;
-    case ATTR_LEFT: g.moveLeft(static_cast<int>(value)); break;
-    case ATTR_TOP: g.moveTop(static_cast<int>(value)); break;
-    case ATTR_WIDTH: g.setWidth(static_cast<int>(value)); break;
-    case ATTR_HEIGHT: g.setHeight(static_cast<int>(value)); break;
+    case ATTR_LEFT: g.moveLeft(boundedPosition(value)); break;
+    case ATTR_TOP: g.moveTop(boundedPosition(value)); break;
+    case ATTR_WIDTH: g.setWidth(boundedSize(value)); break;
+    case ATTR_HEIGHT: g.setHeight(boundedSize(value)); break;
     case ATTR_LABEL_TEXT:
         desc_.label = fromAnsi(reinterpret_cast<const char *>(value));
         labelWidget_->setText(desc_.label);

@@ -7,7 +7,9 @@
 
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,6 +22,13 @@ namespace platform {
 
 class GraphWidget;
 class Panel;
+
+// Positions and sizes a program asks for, kept within what a widget takes:
+// sizes from 0 to Qt's largest widget size, positions no further from 0,
+// so that a position plus a size (the far edge) never overflows an int.
+constexpr intptr_t kMaxExtent = (1 << 24) - 1;
+inline int boundedPosition(intptr_t value) { return static_cast<int>(std::clamp(value, -kMaxExtent, kMaxExtent)); }
+inline int boundedSize(intptr_t value) { return static_cast<int>(std::clamp<intptr_t>(value, 0, kMaxExtent)); }
 
 // A control as its panel resource describes it.
 struct ControlDesc {

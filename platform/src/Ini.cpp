@@ -541,10 +541,7 @@ std::string fileText(const PlatformIniObject &ini)
 }
 
 // The first "ini$$<n>.TMP" from 0 to 999 that no file holds yet.
-std::string iniTempName(int attempt)
-{
-    return attempt < 1000 ? "ini$$" + std::to_string(attempt) + ".TMP" : std::string();
-}
+const platform::ReplacedFile::TempNames kIniTempNames{"ini$$", ".TMP", 1000};
 
 struct FileCloser {
     void operator()(FILE *f) const { std::fclose(f); }
@@ -616,7 +613,7 @@ int Ini_WriteToFile(IniObject ini, const char *path)
     return guarded([&]() -> int {
         const std::string text = fileText(*ini);
         platform::ReplacedFile file;
-        if (!file.open(path, iniTempName))
+        if (!file.open(path, kIniTempNames))
             return INI_ERR_OPEN;
         if (std::fwrite(text.data(), 1, text.size(), file.stream()) != text.size())
             return INI_ERR_IO;

@@ -207,18 +207,17 @@ int SetPanelAttribute(int panel, int attribute, intptr_t value)
     if (!p)
         return PLATFORM_ERR_NO_PANEL;
     QWidget *w = p->window();
-    const int v = static_cast<int>(value);
     switch (attribute) {
     case ATTR_TITLE:
         if (!value)
             return PLATFORM_ERR_ARGUMENT;
         w->setWindowTitle(fromAnsi(reinterpret_cast<const char *>(value)));
         return PLATFORM_OK;
-    case ATTR_VISIBLE: w->setVisible(v != 0); return PLATFORM_OK;
-    case ATTR_LEFT: w->move(v, w->y()); return PLATFORM_OK;
-    case ATTR_TOP: w->move(w->x(), v); return PLATFORM_OK;
-    case ATTR_WIDTH: w->resize(v, w->height()); return PLATFORM_OK;
-    case ATTR_HEIGHT: w->resize(w->width(), v); return PLATFORM_OK;
+    case ATTR_VISIBLE: w->setVisible(value != 0); return PLATFORM_OK;
+    case ATTR_LEFT: w->move(boundedPosition(value), w->y()); return PLATFORM_OK;
+    case ATTR_TOP: w->move(w->x(), boundedPosition(value)); return PLATFORM_OK;
+    case ATTR_WIDTH: w->resize(boundedSize(value), w->height()); return PLATFORM_OK;
+    case ATTR_HEIGHT: w->resize(w->width(), boundedSize(value)); return PLATFORM_OK;
     default: return PLATFORM_ERR_ATTRIBUTE;
     }
 }
@@ -261,8 +260,8 @@ int SetPanelPos(int panel, int top, int left)
     QWidget *w = p->window();
     QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
                                                     : QRect(0, 0, 1024, 768);
-    const int x = left == VAL_AUTO_CENTER ? screen.center().x() - w->width() / 2 : left;
-    const int y = top == VAL_AUTO_CENTER ? screen.center().y() - w->height() / 2 : top;
+    const int x = left == VAL_AUTO_CENTER ? screen.center().x() - w->width() / 2 : boundedPosition(left);
+    const int y = top == VAL_AUTO_CENTER ? screen.center().y() - w->height() / 2 : boundedPosition(top);
     w->move(x, y);
     return PLATFORM_OK;
 }

@@ -12,6 +12,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -332,6 +336,67 @@ TEST_F(Controls, NumericAndSlideHoldDoubles)
         EXPECT_EQ(attribute, value);
     }
     EXPECT_TRUE(eventsOf(kNumeric).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ControlGeometry, ExtremePositionsAndSizesStayWithinWhatAWidgetTakes)
+{
+    // Every control kind of the panel, and the panel itself, given the
+    // furthest values an attribute argument can carry: nothing overflows
+    // (the far edge of each stays an int), and each reads back the value
+    // it was given, bounded.
+    const int panel = LoadPanel(0, TEST_DATA_DIR "/panels.uir", 1);
+    ASSERT_GT(panel, 0);
+    DisplayPanel(panel);
+    QWidget *window = platform::testing::panelWidget(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    constexpr intptr_t kBig = (1 << 24) - 1;
+    const struct {
+        intptr_t given;
+        intptr_t position, size;
+    } values[] = {
+        {INTPTR_MIN, -kBig, 0},          {INTPTR_MAX, kBig, kBig},          {INT_MIN, -kBig, 0},
+        {INT_MAX, kBig, kBig},           {intptr_t(1) << 32, kBig, kBig},   {-1, -1, 0},
+        {0, 0, 0},                       {kBig + 1, kBig, kBig},            {37, 37, 37},
+    };
+    for (const int control : {2, 3, 4, 5}) {
+        for (const auto &v : values) {
+            for (const int attribute : {ATTR_LEFT, ATTR_TOP, ATTR_WIDTH, ATTR_HEIGHT}) {
+                ASSERT_EQ(SetCtrlAttribute(panel, control, attribute, v.given), 0);
+                int back = 0;
+                ASSERT_EQ(GetCtrlAttribute(panel, control, attribute, &back), 0);
+                const bool isSize = attribute == ATTR_WIDTH || attribute == ATTR_HEIGHT;
+                EXPECT_EQ(back, isSize ? v.size : v.position)
+                    << "control " << control << " attribute " << attribute << " given " << v.given;
+            }
+            // Drawn as placed: wherever it went, the panel paints.
+            QApplication::processEvents();
+            EXPECT_FALSE(window->grab().isNull());
+        }
+        SetCtrlAttribute(panel, control, ATTR_LEFT, 10);
+        SetCtrlAttribute(panel, control, ATTR_TOP, 10);
+        SetCtrlAttribute(panel, control, ATTR_WIDTH, 100);
+        SetCtrlAttribute(panel, control, ATTR_HEIGHT, 40);
+    }
+    // The panel moves anywhere; its size is taken while it is hidden, so no
+    // window of that size is ever drawn.
+    HidePanel(panel);
+    for (const auto &v : values) {
+        for (const int attribute : {ATTR_LEFT, ATTR_TOP, ATTR_WIDTH, ATTR_HEIGHT}) {
+            ASSERT_EQ(SetPanelAttribute(panel, attribute, v.given), 0);
+            int back = 0;
+            ASSERT_EQ(GetPanelAttribute(panel, attribute, &back), 0);
+            EXPECT_GE(back, -kBig);
+            EXPECT_LE(back, kBig);
+        }
+        EXPECT_EQ(SetPanelPos(panel, static_cast<int>(std::clamp<intptr_t>(v.given, INT_MIN, INT_MAX)),
+                              static_cast<int>(std::clamp<intptr_t>(v.given, INT_MIN, INT_MAX))),
+                  0);
+    }
+    DiscardPanel(panel);
 }
 
 } // namespace

@@ -45,6 +45,12 @@ PLATFORM_API void setPopupAnswerer(PopupAnswerer *answerer);
 // real modal window itself (a timer and activeModalWidget()) turns this on.
 PLATFORM_API void showModalPopupsOffscreen(bool on);
 
+// Whether files replaced by name are written unnamed until complete where
+// the file system allows it (on by default); off, they are written under
+// their temporary names from the start, as on a file system without
+// unnamed files.
+PLATFORM_API void useUnnamedTempFiles(bool on);
+
 // A plot as a graph control holds it.
 struct PlotRecord {
     std::vector<double> x, y;

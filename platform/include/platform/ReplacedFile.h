@@ -1,14 +1,22 @@
 /*
  * Writing a file by name without ever losing the old one: the new content
- * goes to a file created exclusively in the target's folder, which is
- * flushed, synced and renamed over the target only once everything was
- * written. Until then, and on any failure, the target stays as it was.
+ * goes to a new file in the target's folder, which is flushed, synced and
+ * renamed over the target only once everything was written. Until then,
+ * and on any failure, the target stays as it was.
+ *
+ * Nothing piles up when a saving process is killed. Where the file system
+ * allows it the new file has no name until it is complete (O_TMPFILE), and
+ * gets one only for the instant before the rename. Elsewhere it is created
+ * under a temporary name. Either way the writer holds a lock on the file
+ * for as long as it carries a temporary name, and every save first removes
+ * the files under its temporary names in that folder that nobody holds a
+ * lock on: those a killed save left. A file another live process is
+ * writing is never removed.
  */
 #ifndef PLATFORM_REPLACEDFILE_H
 #define PLATFORM_REPLACEDFILE_H
 
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include "platform/PlatformExport.h"
@@ -17,11 +25,16 @@ namespace platform {
 
 class PLATFORM_API ReplacedFile {
 public:
-    // The name (without folder) of the attempt-th candidate for the new
-    // file, from attempt 0; an empty name gives up. Candidates are created
-    // exclusively, so a name someone else holds, or a link placed under
-    // it, is never opened.
-    using TempName = std::function<std::string(int attempt)>;
+    // The temporary names of one kind of file (file-system names): prefix,
+    // a decimal number from 0 to count - 1, suffix ("ini$$" 0 ".TMP"). The
+    // first number that names no file is taken; candidates are created
+    // exclusively, so a name someone else holds, or a link placed under it,
+    // is never opened.
+    struct TempNames {
+        std::string prefix;
+        std::string suffix;
+        int count = 1000;
+    };
 
     ReplacedFile() = default;
     ReplacedFile(const ReplacedFile &) = delete;
@@ -34,7 +47,7 @@ public:
     // permission, a folder where no new file can be made). Links are
     // followed, so the real file is replaced and the link stays. A device
     // or pipe cannot be replaced by a rename and is written directly.
-    bool open(const char *target, const TempName &tempName);
+    bool open(const char *target, const TempNames &names);
 
     FILE *stream() const { return stream_; }
 
@@ -43,12 +56,17 @@ public:
     bool commit();
 
 private:
-    bool createBeside(const TempName &tempName);
+    bool createBeside();
+    bool createNamed();
+    bool nameUnnamed();
     void discard();
 
+    TempNames names_;
+    std::string folder_; // file-system names from here on
     std::string target_;
-    std::string temp_;
+    std::string temp_;   // the new file's temporary name, while it has one
     FILE *stream_ = nullptr;
+    bool direct_ = false;
 };
 
 } // namespace platform

@@ -70,15 +70,10 @@ QByteArray svgFile(GraphWidget &graph, QSize size)
     return bytes;
 }
 
-std::string pictureTempName(int attempt)
-{
-    return attempt < 1000 ? ".graph-picture-" + std::to_string(attempt) + ".tmp" : std::string();
-}
-
 bool writeReplaced(const char *cp949Path, const QByteArray &bytes)
 {
     ReplacedFile file;
-    if (!file.open(cp949Path, pictureTempName))
+    if (!file.open(cp949Path, {".graph-picture-", ".tmp"}))
         return false;
     const auto n = static_cast<std::size_t>(bytes.size());
     if (std::fwrite(bytes.constData(), 1, n, file.stream()) != n)
