@@ -14,14 +14,11 @@
 static char data_path[PLOTQUENFY_PATH_LEN];
 
 static void takePath(const char *path);
+static bool isListPath(const char *path);
 PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr_t);
 static void plotFromCommandLine(void *);
 static bool answerCommandLine(int argc, char *argv[]);
 static const char *listArgument(int argc, char *argv[]);
-// Loads and plots the file at `path` (code page 949) as the plot button
-// does, with the path shown in the path control; the status line says what
-// became of it.
-void loadAndShow(const char *path);
 
 int main(int argc, char *argv[])
 {
@@ -83,15 +80,18 @@ static const char *listArgument(int argc, char *argv[])
 {
     static char path[PLOTQUENFY_PATH_LEN];
     for (int i = 1; i < argc; ++i) {
-        const size_t len = std::strlen(argv[i]);
-        if (len <= 5 || strcasecmp(argv[i] + len - 5, ".list") != 0 || argv[i][len - 6] == '/')
+        if (Utf8ToAnsi(argv[i], path, sizeof path) >= 0) {
+            if (isListPath(path))
+                return path;
             continue;
-        if (Utf8ToAnsi(argv[i], path, sizeof path) < 0) {
+        }
+        // Not to be had in the path control: say so when it names a data file.
+        const size_t len = std::strlen(argv[i]);
+        if (len > 5 && strcasecmp(argv[i] + len - 5, ".list") == 0) {
             std::fprintf(stderr, "Plot_Quenfy: %s: ", argv[i]);
             printText(stderr, "경로가 너무 길거나 한글 코드(949)로 쓸 수 없는 글자가 있어 열지 않습니다.\n");
             return nullptr;
         }
-        return path;
     }
     return nullptr;
 }
@@ -100,6 +100,22 @@ static const char *listArgument(int argc, char *argv[])
 static void plotFromCommandLine(void *)
 {
     cmdPlotGraph(panelHandle, 0, EVENT_COMMIT, nullptr, 0, 0);
+}
+
+// A path the path control can hold whole, of a file whose extension is
+// ".list" in any letter case. Folders are separated by '/' here: the
+// extension is taken from the file's own name, so a folder or a file named
+// ".list" is not one.
+static bool isListPath(const char *path)
+{
+    const size_t len = std::strlen(path);
+    if (len == 0 || len >= PLOTQUENFY_PATH_LEN)
+        return false;
+    const char *name = std::strrchr(path, '/');
+    name = name ? name + 1 : path;
+    char extension[PLOTQUENFY_PATH_LEN];
+    ZR_Get_FileExtension(name, extension);
+    return strcasecmp(extension, ".list") == 0;
 }
 
 // Shows `path` in the path control and keeps it as the path to load.
@@ -116,21 +132,10 @@ PLATFORM_CALLBACK int PanelCB(int, int event, void *, intptr_t eventData1, intpt
         QuitUserInterface(0);
         break;
     case EVENT_FILESDROPPED:
-        for (char **p = reinterpret_cast<char **>(eventData1); p && *p; ++p) {
-            const char *path = *p;
-            const size_t len = std::strlen(path);
-            // A path the path control cannot hold whole is not taken at all.
-            if (len == 0 || len >= PLOTQUENFY_PATH_LEN)
-                continue;
-            // Folders are separated by '/' here: the extension is taken from
-            // the file's own name, so a folder or a file named ".list" is not one.
-            const char *name = std::strrchr(path, '/');
-            name = name ? name + 1 : path;
-            char extension[PLOTQUENFY_PATH_LEN];
-            ZR_Get_FileExtension(name, extension);
-            if (strcasecmp(extension, ".list") == 0)
-                takePath(path);
-        }
+        // A path the path control cannot hold whole is not taken at all.
+        for (char **p = reinterpret_cast<char **>(eventData1); p && *p; ++p)
+            if (isListPath(*p))
+                takePath(*p);
         break;
     }
     return 0;
@@ -152,20 +157,8 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
     if (event != EVENT_COMMIT)
         return 0;
     GetCtrlVal(panelHandle, PANEL_PATH, data_path);
-    loadAndShow(data_path);
-    return 0;
-}
-
-void loadAndShow(const char *path)
-{
-    if (path != data_path) {
-        if (std::strlen(path) >= PLOTQUENFY_PATH_LEN) {
-            SetCtrlVal(panelHandle, PANEL_STATUS, "경로가 너무 깁니다 (259바이트까지). 그래프는 바뀌지 않았습니다.");
-            return;
-        }
-        takePath(path);
-    }
     Process_Quenfy_Data(&qfydata, data_path, 0);
+    return 0;
 }
 
 PLATFORM_CALLBACK int rsNumber(int, int, int event, void *, intptr_t, intptr_t)

@@ -2,8 +2,6 @@
 //   soak_plot --dir WORK-FOLDER [--seed N] [--seconds S] [--log FILE] ...
 #include "Soak.h"
 
-#include <QFile>
-
 int Plot_Quenfy_main(int argc, char *argv[]);
 
 int main(int argc, char **argv)

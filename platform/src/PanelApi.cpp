@@ -50,10 +50,10 @@ std::optional<std::string> resourcePath(const char *file)
         return beside;
     const std::string self = selfExecutable();
     const std::string name = self.substr(self.rfind('/') + 1);
+    if (name.empty())
+        return beside;
     const std::string installed = dir + "/" PLATFORM_DATA_FROM_BIN "/" + name + '/' + *utf8;
-    if (!name.empty() && access(installed.c_str(), F_OK) == 0)
-        return installed;
-    return beside;
+    return access(installed.c_str(), F_OK) == 0 ? installed : beside;
 }
 
 Control *findControl(int panel, int control, int &status)

@@ -36,14 +36,6 @@ int g_lockFd = -1;                    // held until the process ends
 QLocalServer *g_server = nullptr;     // never destroyed, as the lock
 std::function<void()> g_raiseObserver;
 
-// The program's own file, which names it whatever the working folder.
-std::string programPath()
-{
-    char buf[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
-}
-
 // FNV-1a, 64 bits: a short, stable name for a path of any length.
 std::string pathKey(const std::string &path)
 {
@@ -164,7 +156,8 @@ int CheckForDuplicateAppInstance(int activateOther, int *anotherInstance)
         *anotherInstance = 0;
         return PLATFORM_OK;
     }
-    const std::string program = programPath();
+    // The program's own file names it whatever the working folder.
+    const std::string program = selfExecutable();
     const std::optional<std::string> folder = privateFolder();
     if (program.empty() || !folder)
         return PLATFORM_ERR_NO_FILE;

@@ -4,6 +4,7 @@
 // documented at loadListFile. A file too large for the memory allowed ends
 // in the memory message, not a crash.
 #include "ListLoader.h"
+#include "StoreGuard.h"
 
 #include "platform/AnsiFiles.h"
 #include "platform/PlatformTesting.h"
@@ -24,23 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-using Points = std::vector<std::pair<double, double>>;
-using Series = std::map<int, Points>;
-
-struct Store {
-    QFYDATA data{};
-    Store() { Initialize_Quenfy_Data(&data, PLOTQUENFY_CAPACITY); }
-    ~Store() { Finish_Quenfy_Data(&data); }
-    Series series() const
-    {
-        Series out;
-        for (int i = 0; i < data.num_kinds; ++i)
-            for (int p = 0; p < data.xy[i].num_points; ++p)
-                out[data.numbers[i]].emplace_back(data.xy[i].x[p], data.xy[i].y[p]);
-        return out;
-    }
-};
 
 // Records `from` to `to` of a generated file: x = i, number 1 + i % 5,
 // y = i + 0.5, one to a line.
@@ -190,7 +174,7 @@ protected:
 TEST_P(FileChangingWhileItLoads, NeverCrashesAndLoadsWhatItDocuments)
 {
     const Case &c = GetParam();
-    Store store;
+    StoreGuard store;
     bool changed = false;
     int reports = 0;
     const auto progress = [&](long long done, long long total) {
@@ -282,7 +266,7 @@ platform::testing::PopupAnswerer g_answerer;
 // leaves room for the reading but not for the points; ends the process.
 [[noreturn, maybe_unused]] void loadWithLittleRoom(const std::string &path)
 {
-    Store store;
+    StoreGuard store;
     platform::testing::setPopupAnswerer(&g_answerer);
     std::atexit(tellPopups);
     const long long room = addressSpaceBytes() + (48LL << 20);

@@ -1,6 +1,7 @@
 // The ".list" loader: fixture files for what a real file holds, and a
 // differential check against glibc's fscanf on generated inputs.
 #include "ListLoader.h"
+#include "StoreGuard.h"
 
 #include "fscanf_list_reader.h"
 
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace {
-
-using Points = std::vector<std::pair<double, double>>;
-using Series = std::map<int, Points>;
 
 std::string fixture(const char *name) { return std::string(TEST_DATA_DIR) + "/" + name; }
 
@@ -47,20 +45,6 @@ Series scanAll(const std::string &path, size_t chunk, long long *dropped = nullp
     std::fclose(f);
     return out;
 }
-
-struct StoreGuard {
-    QFYDATA data{};
-    explicit StoreGuard(int capacity = PLOTQUENFY_CAPACITY) { Initialize_Quenfy_Data(&data, capacity); }
-    ~StoreGuard() { Finish_Quenfy_Data(&data); }
-    Series series() const
-    {
-        Series out;
-        for (int i = 0; i < data.num_kinds; ++i)
-            for (int p = 0; p < data.xy[i].num_points; ++p)
-                out[data.numbers[i]].emplace_back(data.xy[i].x[p], data.xy[i].y[p]);
-        return out;
-    }
-};
 
 struct FixtureCase {
     const char *file;
