@@ -276,29 +276,71 @@ inline void skipBlanks(const char *&p, bool &lineEnd)
         lineEnd |= c == '\n';
 }
 
+// A whole record in the common forms at p, in one go: p is moved past it,
+// `start` set to its x and `lineEnd` to whether a line end lies between
+// its fields. False leaves p where it was, for the full way.
+[[gnu::always_inline]] inline bool takePlainRecord(const char *&p, double *x, int &number, double *y,
+                                                   const char *&start, bool &lineEnd)
+{
+    const char *q = p;
+    for (; isSpace(static_cast<unsigned char>(*q)); ++q) {
+    }
+    start = q;
+    lineEnd = false;
+    if (!plainDouble(q, x))
+        return false;
+    skipBlanks(q, lineEnd);
+    if (!plainInt(q, number))
+        return false;
+    skipBlanks(q, lineEnd);
+    if (!plainDouble(q, y))
+        return false;
+    p = q;
+    return true;
+}
+
 } // namespace
 
-// A whole record in the common forms, in one go; false leaves the
-// position where it was, for the full way.
 bool ListScanner::plainRecord(double *x, int &number, double *y)
 {
     const char *p = buf_.data() + pos_;
-    bool lineEnd = false;
-    skipBlanks(p, lineEnd);
-    const char *const start = p;
-    lineEnd = false;
-    if (!plainDouble(p, x))
-        return false;
-    skipBlanks(p, lineEnd);
-    if (!plainInt(p, number))
-        return false;
-    skipBlanks(p, lineEnd);
-    if (!plainDouble(p, y))
+    const char *start;
+    bool lineEnd;
+    if (!takePlainRecord(p, x, number, y, start, lineEnd))
         return false;
     spanned_ = lineEnd;
     recordStart_ = base_ + (start - buf_.data());
     pos_ = static_cast<size_t>(p - buf_.data());
     return true;
+}
+
+template <class Sink> long long ListScanner::readPlain(long long before, Sink &&sink)
+{
+    const char *const data = buf_.data();
+    const long long room = before - base_;
+    const char *const limit = data + (room <= 0 ? 0 : static_cast<size_t>(std::min<long long>(room, end_)));
+    const char *p = data + pos_;
+    long long taken = 0;
+    double x, y;
+    int number;
+    const char *start;
+    bool lineEnd;
+    while (p < limit) {
+        const char *const at = p;
+        if (!takePlainRecord(p, &x, number, &y, start, lineEnd))
+            break;
+        if (start >= limit) {
+            p = at; // whitespace carried it to `before`: not this caller's record
+            break;
+        }
+        spanned_ = lineEnd;
+        recordStart_ = base_ + (start - data);
+        if (!sink(x, number, y, lineEnd, recordStart_))
+            break;
+        ++taken;
+    }
+    pos_ = static_cast<size_t>(p - data);
+    return taken;
 }
 
 // A floating-point field as the scan reads it: an optional sign, then
@@ -563,7 +605,7 @@ public:
     ~PointBlocks() { release(); }
 
     // False when no memory was left for a block.
-    bool add(double x, double y)
+    [[gnu::always_inline]] bool add(double x, double y)
     {
         if (fill_ == room_ && !grow())
             return false;
@@ -609,7 +651,7 @@ private:
     static constexpr size_t kMostPoints = size_t(1) << 15; // 512 KiB
     static size_t blockPoints(size_t index) { return std::min(kFirstPoints << std::min<size_t>(index, 16), kMostPoints); }
 
-    bool grow()
+    [[gnu::noinline]] bool grow()
     {
         const size_t room = blockPoints(blocks_.size());
         // Filled at once: the pages come in one go instead of one fault each.
@@ -691,6 +733,9 @@ private:
 };
 
 constexpr long long kReportEvery = 1 << 16; // records between progress reports
+// The first stretch reads the records before its cut one by one from this
+// many bytes before it, so that whether a record crosses the cut is seen.
+constexpr long long kCutMargin = 256;
 
 // What one stretch of the file holds: its numbers in the order they were
 // met, each with its points. Aligned to cache lines of its own: the two
@@ -707,24 +752,32 @@ struct alignas(64) Tally {
 
     // Keeps a record of `number`; false once more than `capacity` distinct
     // numbers were met, or memory ran out.
-    bool add(int number, double x, double y, int capacity)
+    [[gnu::always_inline]] bool add(int number, double x, double y, int capacity)
     {
         int i = slots.find(number);
-        if (i < 0 && (i = slotOf(number)) < 0) {
-            if (static_cast<int>(numbers.size()) == capacity) {
-                tooMany = true;
-                return false;
-            }
-            numbers.push_back(number);
-            points.emplace_back();
-            slots.rebuild(numbers);
-            i = static_cast<int>(numbers.size()) - 1;
-        }
+        if (i < 0 && (i = slotOfNew(number, capacity)) < 0)
+            return false;
         if (!points[static_cast<size_t>(i)].add(x, y)) {
             noMemory = true;
             return false;
         }
         return true;
+    }
+    // The slot of a number the one probe did not find: searched, or added;
+    // -1 when there is no room for one more.
+    [[gnu::noinline]] int slotOfNew(int number, int capacity)
+    {
+        const int i = slotOf(number);
+        if (i >= 0)
+            return i;
+        if (static_cast<int>(numbers.size()) == capacity) {
+            tooMany = true;
+            return -1;
+        }
+        numbers.push_back(number);
+        points.emplace_back();
+        slots.rebuild(numbers);
+        return static_cast<int>(numbers.size()) - 1;
     }
     int slotOf(int number) const
     {
@@ -798,14 +851,34 @@ struct alignas(64) Stretch {
     template <class Tick>
     void read(Tally &tally, int capacity, bool &split, const std::atomic<bool> &stop, Tick tick)
     {
+        bool refused = false;
+        auto keep = [&](double x, int number, double y, bool spanned, long long start) {
+            if (!tally.add(number, x, y, capacity)) {
+                refused = true;
+                return false;
+            }
+            if (spanned && tally.spanning++ == 0)
+                tally.firstSpanning = start;
+            return true;
+        };
         double x, y;
         int number;
         long long seen = 0;
-        while (!stop.load(std::memory_order_relaxed) && next(x, number, y, split)) {
-            if (!tally.add(number, x, y, capacity))
+        while (!stop.load(std::memory_order_relaxed)) {
+            // The common records, as far as the buffer goes, straight into
+            // the tally; the first stretch's stop at the cut is left to
+            // next(), which starts a little before it.
+            const long long before = split && end >= 0 ? end - kCutMargin : LLONG_MAX;
+            const long long taken = scanner->readPlain(before, keep);
+            if (refused)
                 break;
-            if (scanner->spanned() && tally.spanning++ == 0)
-                tally.firstSpanning = scanner->recordStart();
+            if ((seen + taken) / kReportEvery != seen / kReportEvery)
+                tick();
+            seen += taken;
+            consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
+            // Then one record the full way: refills, odd forms, the cut.
+            if (!next(x, number, y, split) || !keep(x, number, y, scanner->spanned(), scanner->recordStart()))
+                break;
             if (++seen % kReportEvery == 0)
                 tick();
         }

@@ -29,6 +29,14 @@ public:
     bool spanned() const { return spanned_; }
     long long recordStart() const { return recordStart_; }
 
+    // Reads on while records come in the common form (decimal fields with
+    // whitespace after each) and start before the file offset `before`,
+    // handing each to sink(x, number, y, spanned, recordStart) until the
+    // sink returns false. Stops at the end of what is buffered, at a record
+    // of another form, or at `before`; `next` then goes on. Returns the
+    // records taken (a record the sink refused is passed over, not taken).
+    template <class Sink> long long readPlain(long long before, Sink &&sink);
+
     // To a byte offset, counters cleared; reading starts there.
     bool seek(long long offset);
 
