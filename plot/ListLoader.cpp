@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <emmintrin.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -42,8 +43,8 @@ inline unsigned char lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c 
 // instead of growing the buffer without end.
 constexpr size_t kMaxField = size_t(64) << 20;
 // Bytes kept after the data: the NUL that ends every scan, and room for
-// the eight-byte reads of digits that end at it.
-constexpr size_t kPad = 16;
+// the eight- and sixteen-byte reads of digits that end at it.
+constexpr size_t kPad = 24;
 
 // Matches `word` (lower case) at p, ignoring case. Ok, Bad, or More when
 // the buffer ends first.
@@ -209,12 +210,13 @@ inline const char *takeDigits(const char *q, std::uint64_t &value, long &count)
 }
 
 // The form nearly every file holds, "-12.345" followed by whitespace,
-// taken the short way; false (p unmoved) sends the field the full way.
+// taken eight digits at a time; false (p unmoved) sends the field the full
+// way.
 // With at most 19 digits the digits fit a 64-bit integer; when that
 // integer and the power of ten are both exact doubles, one division gives
 // the correctly rounded value, the one the scan's conversion gives. A null
 // `value` only checks the field.
-inline bool plainDouble(const char *&p, double *value)
+inline bool wordwiseDouble(const char *&p, double *value)
 {
     const char *q = p;
     const bool negative = *q == '-';
@@ -251,7 +253,7 @@ inline bool plainDouble(const char *&p, double *value)
 
 // "-42" followed by whitespace, within the int range; false (p unmoved)
 // sends the field the full way.
-inline bool plainInt(const char *&p, int &value)
+inline bool wordwiseInt(const char *&p, int &value)
 {
     const char *q = p;
     const bool negative = *q == '-';
@@ -266,6 +268,99 @@ inline bool plainInt(const char *&p, int &value)
         return false;
     value = static_cast<int>(signedValue);
     p = q;
+    return true;
+}
+
+// A decimal field of at most 15 digits, with or without a point, that
+// ends in whitespace within the 16 bytes at q, taken in one go: the bytes
+// are compared all at once, the point is squeezed out and the digits are
+// summed by pairs, fours and eights in vector lanes (SSE2, which every
+// x86-64 processor has). The field (no sign) is q[0..end).
+struct DecimalField {
+    std::uint64_t scaled; // the digits as an integer times 10^(15 - digits)
+    unsigned digits;
+    unsigned fraction;    // digits after the point
+    unsigned end;
+    bool point;
+};
+
+// The first k bytes set: 16 bytes loaded from kFirstBytes + 16 - k.
+alignas(16) constexpr unsigned char kFirstBytes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+inline __m128i firstBytes(unsigned k)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i *>(kFirstBytes + 16 - k));
+}
+
+[[gnu::always_inline]] inline bool decimalField(const char *q, DecimalField &f)
+{
+    const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)), _mm_set1_epi8('0'));
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+    // Bits 16 and up are set: no digit lies beyond the 16 bytes.
+    const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit));
+    const unsigned a = static_cast<unsigned>(std::countr_zero(other));
+    f.point = a < 15 && q[a] == '.';
+    f.end = f.point ? a + 1 + static_cast<unsigned>(std::countr_zero(other >> (a + 1))) : a;
+    f.digits = f.end - f.point;
+    f.fraction = f.end - a - f.point;
+    if (f.end > 15 || f.digits == 0 || !isSpace(static_cast<unsigned char>(q[f.end])))
+        return false;
+    // The digits before the point, then those after it one lane down; the
+    // rest cleared; all one lane up, so lane 0 is worth 10^15.
+    const __m128i before = firstBytes(a);
+    __m128i c = _mm_or_si128(_mm_and_si128(before, d), _mm_andnot_si128(before, _mm_srli_si128(d, 1)));
+    c = _mm_slli_si128(_mm_and_si128(c, firstBytes(f.digits)), 1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i tens = _mm_setr_epi16(10, 1, 10, 1, 10, 1, 10, 1);
+    const __m128i pairs = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(c, zero), tens),
+                                          _mm_madd_epi16(_mm_unpackhi_epi8(c, zero), tens));
+    __m128i fours = _mm_madd_epi16(pairs, _mm_setr_epi16(100, 1, 100, 1, 100, 1, 100, 1));
+    fours = _mm_packs_epi32(fours, fours);
+    const __m128i eights = _mm_madd_epi16(fours, _mm_setr_epi16(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    const auto both = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+    f.scaled = (both & 0xFFFFFFFFu) * 100000000u + (both >> 32);
+    return true;
+}
+
+// "-12.345" followed by whitespace; false (p unmoved) sends the field the
+// full way. The scaled digits and the power of ten are both exact doubles
+// (below 10^15 and at most 10^15), so the one division gives the correctly
+// rounded value, the one the scan's conversion gives. A null `value` only
+// checks the field.
+inline bool plainDouble(const char *&p, double *value)
+{
+    const bool negative = *p == '-';
+    const char *const q = p + negative;
+    DecimalField f;
+    if (!decimalField(q, f))
+        return wordwiseDouble(p, value);
+    if (value) {
+        const double v = static_cast<double>(static_cast<long long>(f.scaled)) /
+                         kExactPowers[f.fraction + 15 - f.digits];
+        // The sign set without a branch: files mix signs at random.
+        *value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
+    }
+    p = q + f.end;
+    return true;
+}
+
+// "-42" followed by whitespace, within the int range; false (p unmoved)
+// sends the field the full way.
+inline bool plainInt(const char *&p, int &value)
+{
+    const bool negative = *p == '-';
+    const char *const q = p + (negative || *p == '+');
+    DecimalField f;
+    if (!decimalField(q, f) || f.point || f.digits > 10)
+        return wordwiseInt(p, value);
+    // An exact quotient of exact doubles: the integer itself.
+    const auto v = static_cast<long long>(static_cast<double>(static_cast<long long>(f.scaled)) /
+                                          kExactPowers[15 - f.digits]);
+    const long long signedValue = negative ? -v : v;
+    if (signedValue > INT_MAX || signedValue < INT_MIN)
+        return false;
+    value = static_cast<int>(signedValue);
+    p = q + f.end;
     return true;
 }
 
