@@ -648,18 +648,23 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 
 namespace {
 
-// Point arrays of millions of doubles: ask for huge pages, so that filling
-// them costs a few hundred page faults instead of tens of thousands.
+// Asks for huge pages for the whole 2 MiB pages within [begin, end) of a
+// point array, so that filling them costs a few hundred page faults
+// instead of tens of thousands.
+void adviseHugePages(double *begin, double *end)
+{
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(kHuge - 1);
+    if (to > from && to - from >= 4 * kHuge)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+}
+
 double *allocatePoints(size_t n)
 {
     auto *p = static_cast<double *>(std::calloc(n, sizeof(double)));
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    if (p && n * sizeof(double) >= 4 * kHuge) {
-        const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(p + n)) & ~(kHuge - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-    }
+    if (p)
+        adviseHugePages(p, p + n);
     return p;
 }
 
@@ -678,8 +683,86 @@ void prefault(void *p, size_t bytes)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
 }
 
-// The points of one number as a stretch of the file gives them, in blocks
-// taken from the system as they fill (each twice the one before, up to
+// The points of one number as the first stretch of the file gives them, in
+// arrays of its own that become the number's arrays: they grow as they
+// fill, each time to twice their size (large ones by remapping their pages,
+// not by copying), and are cut to size at the end.
+class PointArrays {
+public:
+    PointArrays() = default;
+    PointArrays(PointArrays &&other) noexcept { *this = std::move(other); }
+    PointArrays &operator=(PointArrays &&other) noexcept
+    {
+        std::swap(x_, other.x_);
+        std::swap(y_, other.y_);
+        std::swap(fill_, other.fill_);
+        std::swap(room_, other.room_);
+        return *this;
+    }
+    ~PointArrays() { release(); }
+
+    // False when no memory was left to grow.
+    [[gnu::always_inline]] bool add(double x, double y)
+    {
+        if (fill_ == room_ && !grow())
+            return false;
+        x_[fill_] = x;
+        y_[fill_] = y;
+        ++fill_;
+        return true;
+    }
+    long long count() const { return static_cast<long long>(fill_); }
+
+    // Sizes the arrays to exactly n points (n at least count()) and hands
+    // them to `x` and `y`, which own them from then on; false (nothing
+    // handed) when no memory was left.
+    bool handOver(size_t n, double *&x, double *&y)
+    {
+        if (!resize(n))
+            return false;
+        adviseHugePages(x_ + fill_, x_ + n);
+        adviseHugePages(y_ + fill_, y_ + n);
+        x = std::exchange(x_, nullptr);
+        y = std::exchange(y_, nullptr);
+        fill_ = room_ = 0;
+        return true;
+    }
+
+    void release()
+    {
+        std::free(x_);
+        std::free(y_);
+        x_ = y_ = nullptr;
+        fill_ = room_ = 0;
+    }
+
+private:
+    static constexpr size_t kFirstPoints = 1024;
+
+    [[gnu::noinline]] bool grow() { return resize(room_ ? room_ * 2 : kFirstPoints); }
+    bool resize(size_t room)
+    {
+        // A failed second array leaves the first one larger: no harm.
+        auto *x = static_cast<double *>(std::realloc(x_, std::max<size_t>(room, 1) * sizeof(double)));
+        if (!x)
+            return false;
+        x_ = x;
+        auto *y = static_cast<double *>(std::realloc(y_, std::max<size_t>(room, 1) * sizeof(double)));
+        if (!y)
+            return false;
+        y_ = y;
+        room_ = room;
+        return true;
+    }
+
+    double *x_ = nullptr;
+    double *y_ = nullptr;
+    size_t fill_ = 0;
+    size_t room_ = 0;
+};
+
+// The points of one number as the second stretch of the file gives them,
+// in blocks taken from the system as they fill (each twice the one before, up to
 // half a megabyte) and given back one by one as they are moved into the
 // number's own arrays: the blocks and the arrays together never hold much
 // more than the points once.
@@ -835,9 +918,9 @@ constexpr long long kCutMargin = 256;
 // What one stretch of the file holds: its numbers in the order they were
 // met, each with its points. Aligned to cache lines of its own: the two
 // stretches keep theirs on two cores at once.
-struct alignas(64) Tally {
+template <class Points> struct alignas(64) Tally {
     std::vector<int> numbers;
-    std::vector<PointBlocks> points;
+    std::vector<Points> points;
     SlotTable slots;
     long long dropped = 0;
     long long spanning = 0;
@@ -888,7 +971,7 @@ struct alignas(64) Tally {
     }
     void release()
     {
-        for (PointBlocks &p : points)
+        for (Points &p : points)
             p.release();
     }
 };
@@ -943,7 +1026,7 @@ struct alignas(64) Stretch {
 
     // Reads the stretch into `tally` until it ends, `stop` is set, or the
     // tally refuses a record; `tick` is called now and then.
-    template <class Tick>
+    template <class Tally, class Tick>
     void read(Tally &tally, int capacity, bool &split, const std::atomic<bool> &stop, Tick tick)
     {
         bool refused = false;
@@ -1092,7 +1175,8 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
 
     // The one reading of the bytes: each stretch keeps its records' points
     // by number.
-    Tally head, tail;
+    Tally<PointArrays> head;
+    Tally<PointBlocks> tail;
     {
         std::atomic<bool> stop{false};
         Helper helper(split, [&] {
@@ -1111,7 +1195,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         return report;
     }
     // The table: the numbers in the order they were met, then sorted.
-    auto takeTally = [&](const Tally &t) {
+    auto takeTally = [&](const auto &t) {
         for (size_t k = 0; k < t.numbers.size(); ++k) {
             int i = Find_Number_Index(data, t.numbers[k]);
             if (i < 0) {
@@ -1139,12 +1223,34 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
 
     ZR_Sort_intArray(0, 2, data->num_kinds, data->numbers, data->counts);
 
+    // Each number's arrays: those the first stretch filled, grown to the
+    // whole count, or new ones for a number only the second stretch met.
+    // Then the second stretch's points after the first's, the numbers
+    // shared between two threads by their points.
+    std::vector<int> helperMoves, ownMoves;
+    long long helperPoints = 0, ownPoints = 0;
+    // Progress in points put in place: handed over, or moved here.
+    long long placed = 0, all = 0;
+    for (int i = 0; i < data->num_kinds; ++i)
+        all += data->counts[i];
+    auto place = [&](long long points) {
+        placed += points;
+        if (all > 0)
+            tell(size + size * placed / all);
+    };
     for (int i = 0; i < data->num_kinds; ++i) {
         DATAXY &xy = data->xy[i];
         const size_t n = static_cast<size_t>(data->counts[i]);
-        xy.x = allocatePoints(n);
-        xy.y = allocatePoints(n);
-        if (!xy.x || !xy.y) {
+        const int k = head.slotOf(data->numbers[i]);
+        bool ok;
+        if (k >= 0) {
+            ok = head.points[static_cast<size_t>(k)].handOver(n, xy.x, xy.y);
+        } else {
+            xy.x = allocatePoints(n);
+            xy.y = allocatePoints(n);
+            ok = xy.x && xy.y;
+        }
+        if (!ok) {
             std::free(xy.x);
             std::free(xy.y);
             xy.x = xy.y = nullptr;
@@ -1153,31 +1259,26 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         }
         xy.alloc_points = data->counts[i];
         xy.num_points = xy.alloc_points;
+        const long long moving = split ? tail.countOf(data->numbers[i]) : 0;
+        place(data->counts[i] - moving);
+        if (moving > 0) {
+            (helperPoints < ownPoints ? helperMoves : ownMoves).push_back(i);
+            (helperPoints < ownPoints ? helperPoints : ownPoints) += moving;
+        }
     }
-
-    // Each number's points into its arrays: the first stretch's, then the
-    // second's after them, the two at once.
+    auto moveTail = [&](int i) {
+        const int k = tail.slotOf(data->numbers[i]);
+        const long long before = data->counts[i] - tail.countOf(data->numbers[i]);
+        tail.points[static_cast<size_t>(k)].moveTo(data->xy[i].x + before, data->xy[i].y + before);
+    };
     {
-        Helper helper(split, [&] {
-            for (int i = 0; i < data->num_kinds; ++i) {
-                const int k = tail.slotOf(data->numbers[i]);
-                if (k >= 0) {
-                    const long long before = head.countOf(data->numbers[i]);
-                    tail.points[static_cast<size_t>(k)].moveTo(data->xy[i].x + before, data->xy[i].y + before);
-                }
-            }
+        Helper helper(!helperMoves.empty(), [&] {
+            for (int i : helperMoves)
+                moveTail(i);
         });
-        long long moved = 0, all = 0;
-        for (int i = 0; i < data->num_kinds; ++i)
-            all += data->counts[i];
-        for (int i = 0; i < data->num_kinds; ++i) {
-            const int k = head.slotOf(data->numbers[i]);
-            if (k < 0)
-                continue;
-            PointBlocks &points = head.points[static_cast<size_t>(k)];
-            moved += points.count();
-            points.moveTo(data->xy[i].x, data->xy[i].y);
-            tell(size + size * moved / all);
+        for (int i : ownMoves) {
+            moveTail(i);
+            place(tail.countOf(data->numbers[i]));
         }
     }
     for (int i = 0; i < data->num_kinds; ++i)
