@@ -672,6 +672,7 @@ struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
 };
 
+
 // Brings in the whole pages of [p, p + bytes) in one call, as one fault per
 // page would one by one. Where the system cannot, the faults do it.
 void prefault(void *p, size_t bytes)
@@ -696,6 +697,7 @@ public:
         std::swap(x_, other.x_);
         std::swap(y_, other.y_);
         std::swap(fill_, other.fill_);
+        std::swap(ready_, other.ready_);
         std::swap(room_, other.room_);
         return *this;
     }
@@ -704,7 +706,7 @@ public:
     // False when no memory was left to grow.
     [[gnu::always_inline]] bool add(double x, double y)
     {
-        if (fill_ == room_ && !grow())
+        if (fill_ == ready_ && !makeReady())
             return false;
         x_[fill_] = x;
         y_[fill_] = y;
@@ -724,7 +726,7 @@ public:
         adviseHugePages(y_ + fill_, y_ + n);
         x = std::exchange(x_, nullptr);
         y = std::exchange(y_, nullptr);
-        fill_ = room_ = 0;
+        fill_ = ready_ = room_ = 0;
         return true;
     }
 
@@ -733,13 +735,25 @@ public:
         std::free(x_);
         std::free(y_);
         x_ = y_ = nullptr;
-        fill_ = room_ = 0;
+        fill_ = ready_ = room_ = 0;
     }
 
 private:
     static constexpr size_t kFirstPoints = 1024;
+    static constexpr size_t kReadyPoints = size_t(1) << 15; // 256 KiB an array
 
-    [[gnu::noinline]] bool grow() { return resize(room_ ? room_ * 2 : kFirstPoints); }
+    // Room for the next points: the arrays grow when full, and their pages
+    // are brought in a stretch at a time, in one call instead of a fault
+    // each, not much ahead of the points that fill them.
+    [[gnu::noinline]] bool makeReady()
+    {
+        if (fill_ == room_ && !resize(room_ ? room_ * 2 : kFirstPoints))
+            return false;
+        ready_ = std::min(room_, fill_ + kReadyPoints);
+        prefault(x_ + fill_, (ready_ - fill_) * sizeof(double));
+        prefault(y_ + fill_, (ready_ - fill_) * sizeof(double));
+        return true;
+    }
     bool resize(size_t room)
     {
         // A failed second array leaves the first one larger: no harm.
@@ -758,6 +772,7 @@ private:
     double *x_ = nullptr;
     double *y_ = nullptr;
     size_t fill_ = 0;
+    size_t ready_ = 0; // points that fit in pages already brought in
     size_t room_ = 0;
 };
 
