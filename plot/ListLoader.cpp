@@ -19,6 +19,7 @@
 #include <memory>
 #include <atomic>
 #include <string>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <thread>
 #include <utility>
@@ -1155,6 +1156,13 @@ private:
 
 LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress, const LoadOptions &options)
 {
+    // Point arrays of more than a few megabytes get mappings of their own:
+    // growing them then remaps their pages instead of copying them, and
+    // freeing them gives the memory back at once. Without a fixed threshold
+    // the C library raises it to the size of the arrays freed by the last
+    // load, and the next load would grow its arrays by copying.
+    static const bool ownMappings = mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
+    (void)ownMappings;
     LoadReport report;
     Stretch first;
     // Reads of up to a megabyte, but no buffer larger than the file: a
