@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QScreen>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -107,9 +110,23 @@ std::vector<PlotRecord> graphPlots(int panel, int control)
         r.pointStyle = v.look.pointStyle;
         r.lineStyle = v.look.lineStyle;
         r.pointFrequency = v.look.pointFrequency;
+        r.name = toAnsi(v.look.name).value_or(std::string());
         out.push_back(std::move(r));
     }
     return out;
+}
+
+std::pair<QWidget *, QPoint> listItemCheckBox(int panel, int control, int index)
+{
+    auto *list = qobject_cast<QListWidget *>(controlWidget(panel, control));
+    if (!list || index < 0 || index >= list->count())
+        return {nullptr, {}};
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualItemRect(list->item(index));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    return {list->viewport(), box.center()};
 }
 
 std::vector<int> visibleMenuItems(int panel, int control)

@@ -7,8 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -439,12 +437,9 @@ TEST_F(Controls, CheckListItemsTickedByTheProgramAndByAPerson)
     ASSERT_TRUE(list);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::testing::panelWidget(panel)));
     // A click on the item's box, where the style draws it.
-    QStyleOptionViewItem option;
-    option.initFrom(list);
-    option.rect = list->visualItemRect(list->item(2));
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    const auto [target, box] = platform::testing::listItemCheckBox(panel, kCheckList, 2);
+    ASSERT_TRUE(target);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, box);
     EXPECT_TRUE(ticked(panel, 2));
     EXPECT_EQ(eventsOf(kCheckList), std::vector<int>{EVENT_COMMIT});
     // The space bar on the current item unticks it.
