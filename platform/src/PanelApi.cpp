@@ -116,17 +116,17 @@ std::vector<PlotRecord> graphPlots(int panel, int control)
     return out;
 }
 
-std::pair<QWidget *, QPoint> listItemCheckBox(int panel, int control, int index)
+WidgetPoint listItemCheckBox(int panel, int control, int index)
 {
     auto *list = qobject_cast<QListWidget *>(controlWidget(panel, control));
     if (!list || index < 0 || index >= list->count())
-        return {nullptr, {}};
+        return {};
     QStyleOptionViewItem option;
     option.initFrom(list);
     option.rect = list->visualItemRect(list->item(index));
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-    return {list->viewport(), box.center()};
+    return {list->viewport(), box.center().x(), box.center().y()};
 }
 
 std::vector<int> visibleMenuItems(int panel, int control)

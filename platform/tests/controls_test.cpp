@@ -437,9 +437,9 @@ TEST_F(Controls, CheckListItemsTickedByTheProgramAndByAPerson)
     ASSERT_TRUE(list);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::testing::panelWidget(panel)));
     // A click on the item's box, where the style draws it.
-    const auto [target, box] = platform::testing::listItemCheckBox(panel, kCheckList, 2);
-    ASSERT_TRUE(target);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, box);
+    const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panel, kCheckList, 2);
+    ASSERT_TRUE(box.widget);
+    QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
     EXPECT_TRUE(ticked(panel, 2));
     EXPECT_EQ(eventsOf(kCheckList), std::vector<int>{EVENT_COMMIT});
     // The space bar on the current item unticks it.

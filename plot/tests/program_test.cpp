@@ -481,9 +481,9 @@ TEST_F(ProgramTest, AFileOnTheCommandLineIsLoadedAsIfPlotted)
 
 void tickCompare(int row)
 {
-    const auto [target, at] = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, row);
-    ASSERT_TRUE(target);
-    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, row);
+    ASSERT_TRUE(box.widget);
+    QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
 }
 
 struct Shown {

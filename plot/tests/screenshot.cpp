@@ -120,8 +120,8 @@ int main(int argc, char **argv)
             int count = 0;
             GetNumListItems(panelHandle, PANEL_COMPARE, &count);
             for (int i = 1; i < count; ++i) {
-                const auto [target, at] = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, i);
-                QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+                const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, i);
+                QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
             }
             auto *graph = qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panelHandle, PANEL_GRAPH));
             const auto plots = graph->plots();

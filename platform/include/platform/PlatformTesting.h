@@ -4,8 +4,6 @@
 
 #include "platform/PlatformExport.h"
 
-#include <QPoint>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,10 +64,14 @@ PLATFORM_API std::vector<PlotRecord> graphPlots(int panel, int control);
 // in menu order; empty for a control without such a menu.
 PLATFORM_API std::vector<int> visibleMenuItems(int panel, int control);
 
-// Where a person clicks to tick item `index` of a check list: the widget
-// that takes the click and the point on it; a null widget when there is no
-// such item.
-PLATFORM_API std::pair<QWidget *, QPoint> listItemCheckBox(int panel, int control, int index);
+// A point on a widget, in the widget's own pixels.
+struct WidgetPoint {
+    QWidget *widget = nullptr;
+    int x = 0, y = 0;
+};
+// Where a person clicks to tick item `index` of a check list; a null
+// widget when there is no such item.
+PLATFORM_API WidgetPoint listItemCheckBox(int panel, int control, int index);
 
 // The window of a panel and the widget of a control; null when absent.
 PLATFORM_API QWidget *panelWidget(int panel);
