@@ -71,7 +71,9 @@ static bool answerCommandLine(int argc, char *argv[])
             printText(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
                               ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
                               "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
-                              "(경로 칸에 적고 그리기를 누른 것과 같습니다).\n\n"
+                              "(경로 칸에 적고 그리기를 누른 것과 같습니다).\n"
+                              "마지막 파일, 번호, 창의 자리와 최근 파일은 다음에 시작할 때 돌아옵니다\n"
+                              "($XDG_CONFIG_HOME/Plot_Quenfy/Plot_Quenfy.ini, 없으면 ~/.config/...).\n\n"
                               "  --help     이 도움말을 보이고 끝냅니다\n"
                               "  --version  판 정보를 보이고 끝냅니다\n");
             return true;
