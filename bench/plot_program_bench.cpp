@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -52,6 +53,9 @@ int main(int argc, char **argv)
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A first run's settings, the same every time, and none of the home's.
+    QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     const QString data = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const int rounds = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
     char *programArgs[] = {argv[0], nullptr};

@@ -1,5 +1,6 @@
 // Plot_Quenfy: the entry and the callbacks of the one panel.
 #include "Plot_Quenfy_common.h"
+#include "Session.h"
 
 #include "ostrel/Ostrel.h"
 #include "platform/AnsiFiles.h"
@@ -7,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -17,6 +19,7 @@ static void takePath(const char *path);
 static bool isListPath(const char *path);
 PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr_t);
 static void plotFromCommandLine(void *);
+static void plotPath();
 static bool answerCommandLine(int argc, char *argv[]);
 static const char *listArgument(int argc, char *argv[]);
 
@@ -32,12 +35,19 @@ int main(int argc, char *argv[])
     if (panelHandle < 0)
         return -1;
     Initialize_Plot_Quenfy_Before_DisplayPanel();
+    const quenfy::Settings &remembered = quenfy::restoreSession();
     DisplayPanel(panelHandle);
     if (file) {
         takePath(file);
         PostDeferredCall(plotFromCommandLine, nullptr);
+    } else if (!remembered.file.empty()) {
+        // The last file is shown; loaded only when the settings ask for it.
+        takePath(remembered.file.c_str());
+        if (remembered.loadAtStart)
+            PostDeferredCall(plotFromCommandLine, nullptr);
     }
     RunUserInterface();
+    quenfy::saveSession();
     DiscardPanel(panelHandle);
     return 0;
 }
@@ -61,7 +71,9 @@ static bool answerCommandLine(int argc, char *argv[])
             printText(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
                               ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
                               "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
-                              "(경로 칸에 적고 그리기를 누른 것과 같습니다).\n\n"
+                              "(경로 칸에 적고 그리기를 누른 것과 같습니다).\n"
+                              "마지막 파일, 번호, 창의 자리와 최근 파일은 다음에 시작할 때 돌아옵니다\n"
+                              "($XDG_CONFIG_HOME/Plot_Quenfy/Plot_Quenfy.ini, 없으면 ~/.config/...).\n\n"
                               "  --help     이 도움말을 보이고 끝냅니다\n"
                               "  --version  판 정보를 보이고 끝냅니다\n");
             return true;
@@ -157,7 +169,52 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
     if (event != EVENT_COMMIT)
         return 0;
     GetCtrlVal(panelHandle, PANEL_PATH, data_path);
+    plotPath();
+    return 0;
+}
+
+// Loads the path taken and plots its smallest number, or the number last
+// shown of it when the program starts again; a file loaded is remembered.
+static void plotPath()
+{
+    const int loads = Quenfy_Load_Count();
     Process_Quenfy_Data(&qfydata, data_path, 0);
+    if (Quenfy_Load_Count() == loads)
+        return;
+    const int index = quenfy::rememberedIndex(&qfydata, data_path);
+    if (index > 0) {
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, index);
+        Plot_Quenfy_Data(&qfydata, qfydata.numbers[index]);
+    }
+    quenfy::sessionLoaded(data_path);
+}
+
+// A recent file picked: into the path box and plotted, as 그리기 does.
+PLATFORM_CALLBACK int rsRecent(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    int place = -1;
+    if (GetCtrlVal(panelHandle, PANEL_RECENT, &place) != 0)
+        return 0;
+    const std::string path = quenfy::recentFile(place);
+    if (path.empty())
+        return 0;
+    takePath(path.c_str());
+    plotPath();
+    return 0;
+}
+
+// A number ticked or unticked for comparing: the graph shows the
+// selector's number with every ticked one.
+PLATFORM_CALLBACK int ckCompare(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    int count = 0, number = 0;
+    if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
+        GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
+        Plot_Quenfy_Data(&qfydata, number);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // The series store, the load of a ".list" file into it, and the plot.
 #include "Plot_Quenfy_common.h"
 
+#include "Compare.h"
 #include "ListLoader.h"
 #include "StatusText.h"
 #include "platform/Platform.h"
@@ -77,6 +78,7 @@ private:
 std::string g_loadStatus;
 // The loaded file's name, without its folders, for the graph's title.
 std::string g_fileName;
+int g_loads = 0;
 
 void showStatus(const std::string &text)
 {
@@ -189,6 +191,8 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         std::snprintf(Buffer, PLOTQUENFY_PATH_LEN, "%d", data->numbers[i]);
         InsertListItem(panelHandle, PANEL_NUMBER, i, Buffer, data->numbers[i]);
     }
+    quenfy::refillCompareList(data);
+    ++g_loads;
     g_loadStatus = quenfy::loadStatusText(data->num_kinds, report);
     g_fileName = fileNameOf(path);
     showStatus(g_loadStatus);
@@ -209,13 +213,22 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
         return;
     DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
     const DATAXY &xy = data->xy[i];
-    PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE,
-           VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, 0x00FF00);
+    const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE,
+                            VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, 0x00FF00);
+    const std::vector<int> drawn = quenfy::plotCompared(data, number, plot);
     // The plot is named on the graph, and so in its pictures.
-    const std::string title = "번호 " + std::to_string(number) + (g_fileName.empty() ? "" : " · " + g_fileName);
+    std::string title = "번호 ";
+    for (std::size_t k = 0; k < drawn.size(); ++k)
+        title += (k ? ", " : "") + std::to_string(drawn[k]);
+    title += g_fileName.empty() ? "" : " · " + g_fileName;
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(title.c_str()));
     const std::string shown = quenfy::shownStatusText(number, xy.x, xy.y, xy.num_points);
     showStatus(g_loadStatus.empty() ? shown : g_loadStatus + "  |  " + shown);
+}
+
+int Quenfy_Load_Count(void)
+{
+    return g_loads;
 }
 
 int Find_Number_Index(const QFYDATA *data, int number)

@@ -11,7 +11,9 @@ enum {
     PANEL_PATH = 2,     // the data file's path (259 characters)
     PANEL_GRAPH = 5,    // the graph
     PANEL_NUMBER = 7,   // the number selector, items carry the number
-    PANEL_STATUS = 8    // a line saying what the last load found
+    PANEL_STATUS = 8,   // a line saying what the last load found
+    PANEL_COMPARE = 9,  // the numbers to draw beside the selector's
+    PANEL_RECENT = 10   // the files loaded lately, items carry their place
 };
 
 // The points of one number.
@@ -46,8 +48,11 @@ void Finish_DATAXY(DATAXY *xy, int n);
 // selects item `index` and plots its number. An unopenable path changes
 // nothing.
 void Process_Quenfy_Data(QFYDATA *data, const char *path, int index);
-// Draws that number's points in place of what the graph showed; a number
-// not in the table leaves the graph alone.
+// Draws that number's points in place of what the graph showed, with the
+// numbers ticked for comparing beside them; a number not in the table
+// leaves the graph alone.
 void Plot_Quenfy_Data(QFYDATA *data, int number);
+// How many loads have put a file's points in the store since the start.
+int Quenfy_Load_Count(void);
 // The table index of `number`, or -1.
 int Find_Number_Index(const QFYDATA *data, int number);

@@ -67,6 +67,7 @@ for loaded in $(ldd "$prefix/bin/Plot_Quenfy" | awk '/libOstrel/ { print $3 }');
     || fail "the installed program loads $loaded, outside its tree"
 done
 status=0
-( cd / && QT_QPA_PLATFORM=offscreen timeout 3 "$prefix/bin/Plot_Quenfy" "$work/sample.list" ) || status=$?
+# Its settings go to the test's folder, not the home of whoever runs it.
+( cd / && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" timeout 3 "$prefix/bin/Plot_Quenfy" "$work/sample.list" ) || status=$?
 [ "$status" -eq 124 ] || fail "the installed program ended with status $status instead of showing its window"
 echo "installed tree ok"

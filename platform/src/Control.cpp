@@ -134,6 +134,9 @@ int Control::setIndex(int) { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::getIndex(int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::itemCount(int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::itemLabel(int, char *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::itemValue(int, int *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::setItemChecked(int, bool) { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::itemChecked(int, int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::deleteLines(int, int) { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::lineCount(int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::lineLength(int, int *) const { return PLATFORM_ERR_ATTRIBUTE; }

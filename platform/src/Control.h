@@ -74,6 +74,10 @@ public:
     virtual int getIndex(int *index) const;
     virtual int itemCount(int *count) const;
     virtual int itemLabel(int index, char *label) const;
+    virtual int itemValue(int index, int *value) const;
+    // Check lists: an item's tick.
+    virtual int setItemChecked(int index, bool checked);
+    virtual int itemChecked(int index, int *checked) const;
 
     // Text boxes: lines from 0, lengths in code page 949 bytes.
     virtual int deleteLines(int first, int count);

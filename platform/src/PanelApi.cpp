@@ -11,6 +11,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QScreen>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -107,9 +110,23 @@ std::vector<PlotRecord> graphPlots(int panel, int control)
         r.pointStyle = v.look.pointStyle;
         r.lineStyle = v.look.lineStyle;
         r.pointFrequency = v.look.pointFrequency;
+        r.name = toAnsi(v.look.name).value_or(std::string());
         out.push_back(std::move(r));
     }
     return out;
+}
+
+WidgetPoint listItemCheckBox(int panel, int control, int index)
+{
+    auto *list = qobject_cast<QListWidget *>(controlWidget(panel, control));
+    if (!list || index < 0 || index >= list->count())
+        return {};
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualItemRect(list->item(index));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    return {list->viewport(), box.center().x(), box.center().y()};
 }
 
 std::vector<int> visibleMenuItems(int panel, int control)
@@ -131,6 +148,19 @@ static int withControl(int panel, int control, Body &&body)
     int status;
     Control *c = findControl(panel, control, status);
     return c ? body(c) : status;
+}
+
+// Runs `body` on the graph of a plot attribute the layer knows, with a
+// value given; or gives why not.
+template <class Body>
+static int withPlotAttribute(int panel, int control, int attribute, bool hasValue, Body &&body)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g || attribute != ATTR_PLOT_NAME)
+            return PLATFORM_ERR_ATTRIBUTE;
+        return hasValue ? body(g) : PLATFORM_ERR_ARGUMENT;
+    });
 }
 
 extern "C" {
@@ -340,6 +370,25 @@ int GetLabelFromIndex(int panel, int control, int index, char *label)
     return withControl(panel, control, [&](Control *c) -> int { return c->itemLabel(index, label); });
 }
 
+int GetValueFromIndex(int panel, int control, int index, void *value)
+{
+    if (!value)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->itemValue(index, static_cast<int *>(value)); });
+}
+
+int CheckListItem(int panel, int control, int index, int checked)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->setItemChecked(index, checked != 0); });
+}
+
+int IsListItemChecked(int panel, int control, int index, int *checked)
+{
+    if (!checked)
+        return PLATFORM_ERR_ARGUMENT;
+    return withControl(panel, control, [&](Control *c) -> int { return c->itemChecked(index, checked); });
+}
+
 int DeleteTextBoxLines(int panel, int control, int firstLine, int count)
 {
     return withControl(panel, control, [&](Control *c) -> int { return c->deleteLines(firstLine, count); });
@@ -431,6 +480,25 @@ int PlotXY(int panel, int control, const void *x, const void *y, int n, int xTyp
         look.pointFrequency = pointFrequency;
         look.color = QColor::fromRgb(static_cast<QRgb>(color) & 0xFFFFFFu);
         return g->addPlot(std::move(xs), std::move(ys), look);
+    });
+}
+
+int SetPlotAttribute(int panel, int control, int plot, int attribute, intptr_t value)
+{
+    return withPlotAttribute(panel, control, attribute, value != 0, [&](GraphWidget *g) {
+        return g->setPlotName(plot, fromAnsi(reinterpret_cast<const char *>(value))) ? PLATFORM_OK
+                                                                                    : PLATFORM_ERR_INDEX;
+    });
+}
+
+int GetPlotAttribute(int panel, int control, int plot, int attribute, void *value)
+{
+    return withPlotAttribute(panel, control, attribute, value != nullptr, [&](GraphWidget *g) {
+        if (!g->hasPlot(plot))
+            return PLATFORM_ERR_INDEX;
+        auto ansi = toAnsi(g->plotName(plot));
+        copyOut(ansi ? *ansi : std::string(), static_cast<char *>(value), 256);
+        return PLATFORM_OK;
     });
 }
 

@@ -29,6 +29,7 @@
 //   message   a line of text the program shows
 //   command   a button
 //   ring      a list to pick one item from
+//   checklist a list of items to tick, any number of them
 //   toggle    an on/off box with its label
 //   textbox   a text of many lines
 //   table     a grid of numbers           rows, columns (default 1 each)

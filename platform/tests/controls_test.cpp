@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTableWidget>
@@ -400,3 +401,112 @@ TEST(ControlGeometry, ExtremePositionsAndSizesStayWithinWhatAWidgetTakes)
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kCheckList = 9, kGraph = 10;
+
+bool ticked(int panel, int index)
+{
+    int on = -1;
+    EXPECT_EQ(IsListItemChecked(panel, kCheckList, index, &on), 0);
+    return on == 1;
+}
+
+} // namespace
+
+TEST_F(Controls, CheckListItemsTickedByTheProgramAndByAPerson)
+{
+    for (int number : {4, 7, 12})
+        ASSERT_EQ(InsertListItem(panel, kCheckList, -1, std::to_string(number).c_str(), number), 0);
+    int count = 0, value = 0;
+    GetNumListItems(panel, kCheckList, &count);
+    EXPECT_EQ(count, 3);
+    ASSERT_EQ(GetValueFromIndex(panel, kCheckList, 2, &value), 0);
+    EXPECT_EQ(value, 12);
+    EXPECT_FALSE(ticked(panel, 0));
+    ASSERT_EQ(CheckListItem(panel, kCheckList, 1, 5), 0);
+    EXPECT_TRUE(ticked(panel, 1));
+    EXPECT_EQ(CheckListItem(panel, kCheckList, 3, 1), PLATFORM_ERR_INDEX);
+    EXPECT_EQ(IsListItemChecked(panel, kCheckList, -1, &value), PLATFORM_ERR_INDEX);
+    EXPECT_EQ(CheckListItem(panel, kToggle, 0, 1), PLATFORM_ERR_ATTRIBUTE) << "a toggle has no items to tick";
+    EXPECT_TRUE(eventsOf(kCheckList).empty()) << "a program's change is not a person's";
+
+    DisplayPanel(panel);
+    auto *list = qobject_cast<QListWidget *>(platform::testing::controlWidget(panel, kCheckList));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::testing::panelWidget(panel)));
+    // A click on the item's box, where the style draws it.
+    const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panel, kCheckList, 2);
+    ASSERT_TRUE(box.widget);
+    QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
+    EXPECT_TRUE(ticked(panel, 2));
+    EXPECT_EQ(eventsOf(kCheckList), std::vector<int>{EVENT_COMMIT});
+    // The space bar on the current item unticks it.
+    list->setFocus();
+    list->setCurrentRow(1);
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(ticked(panel, 1));
+    EXPECT_EQ(eventsOf(kCheckList).size(), 2u);
+
+    // Deleting items keeps the ticks of those left.
+    ASSERT_EQ(DeleteListItem(panel, kCheckList, 0, 1), 0);
+    EXPECT_FALSE(ticked(panel, 0));
+    EXPECT_TRUE(ticked(panel, 1));
+    EXPECT_EQ(eventsOf(kCheckList).size(), 2u);
+}
+
+TEST_F(Controls, GraphLegendPlotNamesAndPictureSize)
+{
+    const double x[] = {0, 1}, y[] = {1, 2};
+    const int plot = PlotXY(panel, kGraph, x, y, 2, VAL_DOUBLE, VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1,
+                            0x00FF00);
+    ASSERT_GT(plot, 0);
+    char name[256] = "untouched";
+    ASSERT_EQ(GetPlotAttribute(panel, kGraph, plot, ATTR_PLOT_NAME, name), 0);
+    EXPECT_STREQ(name, "") << "a plot has no name until given one";
+    const char *hangul = "\xB9\xF8\xC8\xA3 \xC4\x67"; // 번호 훕, code page 949
+    ASSERT_EQ(SetPlotAttribute(panel, kGraph, plot, ATTR_PLOT_NAME, reinterpret_cast<intptr_t>(hangul)), 0);
+    ASSERT_EQ(GetPlotAttribute(panel, kGraph, plot, ATTR_PLOT_NAME, name), 0);
+    EXPECT_STREQ(name, hangul);
+    EXPECT_EQ(SetPlotAttribute(panel, kGraph, plot + 1, ATTR_PLOT_NAME, reinterpret_cast<intptr_t>("x")),
+              PLATFORM_ERR_INDEX);
+    EXPECT_EQ(GetPlotAttribute(panel, kGraph, plot + 1, ATTR_PLOT_NAME, name), PLATFORM_ERR_INDEX);
+    EXPECT_EQ(SetPlotAttribute(panel, kGraph, plot, ATTR_PLOT_NAME, 0), PLATFORM_ERR_ARGUMENT);
+    EXPECT_EQ(SetPlotAttribute(panel, kTextBox, plot, ATTR_PLOT_NAME, reinterpret_cast<intptr_t>("x")),
+              PLATFORM_ERR_ATTRIBUTE);
+
+    int on = -1;
+    ASSERT_EQ(GetCtrlAttribute(panel, kGraph, ATTR_LEGEND_VISIBLE, &on), 0);
+    EXPECT_EQ(on, 0) << "no legend until asked for";
+    ASSERT_EQ(SetCtrlAttribute(panel, kGraph, ATTR_LEGEND_VISIBLE, 1), 0);
+    GetCtrlAttribute(panel, kGraph, ATTR_LEGEND_VISIBLE, &on);
+    EXPECT_EQ(on, 1);
+
+    struct Case {
+        const char *name;
+        int width, height; // set
+        int status;
+        int gotWidth, gotHeight;
+    } cases[] = {
+        {"none yet", -1, -1, 0, 0, 0},
+        {"a size", 800, 600, 0, 800, 600},
+        {"too large", 10001, 600, PLATFORM_ERR_ARGUMENT, 800, 600},
+        {"negative", -5, 600, PLATFORM_ERR_ARGUMENT, 800, 600},
+        {"back to the graph's own", 0, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.width != -1 || c.height != -1) {
+            EXPECT_EQ(SetCtrlAttribute(panel, kGraph, ATTR_PICTURE_WIDTH, c.width), c.status);
+            if (c.status == 0) {
+                EXPECT_EQ(SetCtrlAttribute(panel, kGraph, ATTR_PICTURE_HEIGHT, c.height), 0);
+            }
+        }
+        int w = -1, h = -1;
+        GetCtrlAttribute(panel, kGraph, ATTR_PICTURE_WIDTH, &w);
+        GetCtrlAttribute(panel, kGraph, ATTR_PICTURE_HEIGHT, &h);
+        EXPECT_EQ(w, c.gotWidth);
+        EXPECT_EQ(h, c.gotHeight);
+    }
+}

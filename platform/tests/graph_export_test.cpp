@@ -407,6 +407,7 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
         EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
         const QByteArray now = readAll(dir.filePath(png ? "graph.png" : "graph.svg"));
+        EXPECT_EQ(g.w.pictureSize(), c.written.value_or(QSize())) << "the size of the last picture saved";
         if (!c.written) {
             EXPECT_EQ(now, old);
             continue;
@@ -420,6 +421,32 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
             EXPECT_EQ(svg.viewBox, QString("0 0 %1 %2").arg(c.written->width()).arg(c.written->height()));
         }
     }
+}
+
+TEST(GraphMenu, TheNextSaveProposesTheSizeSavedLast)
+{
+    Graph g;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("graph.png");
+    QMenu *menu = openMenu(g.w);
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    for (const char *proposed : {"400 x 300", "640 x 360", "640 x 360"}) {
+        SCOPED_TRACE(proposed);
+        Answerer answerer;
+        answerer.a.chooseSize = [](const PopupRecord &) { return std::pair(640, 360); };
+        answerer.a.choose = [&](const PopupRecord &) { return std::optional(target.toStdString()); };
+        action(g.w, "graphSavePng")->trigger();
+        const auto sizes = answerer.of(PopupRecord::PictureSize);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].text, proposed);
+    }
+    // A size the program sets (one it remembered) is proposed as well.
+    g.w.setPictureSize(QSize(1024, 768));
+    Answerer answerer;
+    action(g.w, "graphSavePng")->trigger();
+    ASSERT_EQ(answerer.of(PopupRecord::PictureSize).size(), 1u);
+    EXPECT_EQ(answerer.of(PopupRecord::PictureSize)[0].text, "1024 x 768");
 }
 
 // The real dialogs, answered as a person would: the size typed into the

@@ -412,3 +412,87 @@ TEST(GraphAxes, TicksAreOneTwoFiveStepsWithLabelsApartAtEverySize)
 }
 
 } // namespace
+
+namespace {
+
+PlotLook named(QColor colour, const char *utf8Name)
+{
+    PlotLook l;
+    l.color = colour;
+    l.name = QString::fromUtf8(utf8Name);
+    return l;
+}
+
+// The colours of the legend's strokes, top to bottom, read from a picture:
+// each line's stroke is the only ink left of its name.
+std::vector<QRgb> legendStrokes(const QImage &img, QRect box)
+{
+    std::vector<QRgb> out;
+    const int x = box.left() + 12;
+    QRgb last = 0;
+    bool inStroke = false;
+    for (int y = box.top() + 2; y < box.bottom() - 1; ++y) {
+        const QRgb c = img.pixel(x, y) & 0xFFFFFFu;
+        const bool ink = c != (img.pixel(x, box.top() + 2) & 0xFFFFFFu);
+        if (ink && (!inStroke || c != last))
+            out.push_back(c);
+        inStroke = ink;
+        last = c;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(GraphLegend, NamesEachNamedPlotInItsColourOnScreenAndInPictures)
+{
+    Graph t({600, 400});
+    t.w.addPlot({0, 1, 2}, {0, 1, 0}, named(QColor(0, 255, 0), "번호 1"));
+    t.w.addPlot({0, 1, 2}, {1, 0, 1}, named(QColor(255, 64, 64), "번호 3"));
+    const int unnamed = t.w.addPlot({0, 2}, {0.5, 0.5}, named(QColor(64, 144, 255), ""));
+    EXPECT_TRUE(t.w.legendRect(t.w.size()).isEmpty()) << "off until the program asks";
+    const QImage without = t.w.picture(t.w.size());
+
+    t.w.setLegendVisible(true);
+    for (QSize size : {t.w.size(), QSize(1200, 300)}) {
+        SCOPED_TRACE(size.width());
+        const QRect box = t.w.legendRect(size);
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_TRUE(t.w.geometryAt(size).area.contains(box)) << "inside the plot area";
+        const QImage img = t.w.picture(size);
+        EXPECT_EQ(legendStrokes(img, box), (std::vector<QRgb>{0x00FF00u, 0xFF4040u}))
+            << "one line per named plot, in the plots' order and colours";
+    }
+    EXPECT_NE(t.w.picture(t.w.size()), without);
+
+    // Naming the third plot adds its line; a legend that has no room is left out.
+    const int before = t.w.legendRect(t.w.size()).height();
+    ASSERT_TRUE(t.w.setPlotName(unnamed, QStringLiteral("세 번째")));
+    EXPECT_GT(t.w.legendRect(t.w.size()).height(), before);
+    EXPECT_EQ(legendStrokes(t.w.picture(t.w.size()), t.w.legendRect(t.w.size())).size(), 3u);
+    EXPECT_TRUE(t.w.legendRect(QSize(120, 80)).isEmpty());
+    EXPECT_FALSE(t.w.setPlotName(unnamed + 1, QStringLiteral("x")));
+}
+
+TEST(GraphReadout, NamesThePlotOfThePointShown)
+{
+    Graph t;
+    t.w.addPlot({0, 1, 2}, {0, 1, 0}, named(QColor(0, 255, 0), "번호 1"));
+    t.w.addPlot({0, 1, 2}, {2, 3, 2}, named(QColor(255, 64, 64), "번호 3"));
+    t.w.addPlot({0, 1, 2}, {4, 5, 4}, green()); // no name: values alone
+    const struct {
+        QPointF data;
+        const char *text;
+    } cases[] = {
+        {{1, 1}, "번호 1:   x = 1   y = 1"},
+        {{2, 2}, "번호 3:   x = 2   y = 2"},
+        {{0, 4}, "x = 0   y = 4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        move(t.w, t.w.dataToPixel(c.data).toPoint());
+        const GraphWidget::Readout r = t.w.readout();
+        ASSERT_TRUE(r.shown);
+        EXPECT_EQ(r.text.toStdString(), c.text);
+    }
+}

@@ -1,6 +1,8 @@
 // Plot_Quenfy from its entry: the program runs its own event loop while a
 // script types, clicks, picks and drops as a person would, then closes it.
+#include "Compare.h"
 #include "Plot_Quenfy_common.h"
+#include "Settings.h"
 #include "graph/GraphWidget.h"
 
 #include "platform/AnsiFiles.h"
@@ -8,11 +10,15 @@
 #include "platform/PlatformTesting.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +28,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -72,14 +79,17 @@ void typePath(const std::string &utf8)
 
 void pressPlot() { QTest::mouseClick(control<QPushButton>(PLOT_BUTTON), Qt::LeftButton); }
 
-std::vector<std::string> selectorLabels()
+// The labels of a ring's items.
+std::vector<std::string> ringLabels(int id)
 {
     std::vector<std::string> out;
-    QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+    QComboBox *combo = control<QComboBox>(id);
     for (int i = 0; i < combo->count(); ++i)
         out.push_back(combo->itemText(i).toStdString());
     return out;
 }
+
+std::vector<std::string> selectorLabels() { return ringLabels(PANEL_NUMBER); }
 
 // What the graph shows: each plot's points and colour.
 std::vector<platform::testing::PlotRecord> plots() { return platform::testing::graphPlots(panelHandle, PANEL_GRAPH); }
@@ -119,6 +129,8 @@ protected:
         char tmpl[] = "/tmp/quenfyXXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
+        // Each test starts as on a first run, and no run touches the home.
+        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
@@ -324,6 +336,11 @@ TEST_F(ProgramTest, WindowKeepsEveryControlUsableAtItsSmallest)
         EXPECT_GE(status.width(), 200);
         EXPECT_GE(graph.height(), 150);
         EXPECT_LE(graph.bottom(), window->height());
+        const QRect compare = frame(PANEL_COMPARE), recent = frame(PANEL_RECENT);
+        EXPECT_GE(compare.height(), 100);
+        EXPECT_LT(compare.bottom(), recent.top());
+        EXPECT_LE(recent.bottom(), window->height());
+        EXPECT_LT(std::max(compare.right(), recent.right()), graph.left());
     });
 }
 
@@ -458,6 +475,207 @@ TEST_F(ProgramTest, AFileOnTheCommandLineIsLoadedAsIfPlotted)
             EXPECT_TRUE(platform::testing::panelWidget(panelHandle)->isVisible());
         },
         args);
+}
+
+// ---- Comparing numbers -------------------------------------------------------
+
+void tickCompare(int row)
+{
+    const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, row);
+    ASSERT_TRUE(box.widget);
+    QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
+}
+
+struct Shown {
+    int color;
+    std::string name; // UTF-8
+    bool operator==(const Shown &) const = default;
+};
+void PrintTo(const Shown &s, std::ostream *os) { *os << std::hex << s.color << std::dec << " " << s.name; }
+
+std::vector<Shown> shownPlots()
+{
+    std::vector<Shown> out;
+    for (const auto &p : plots())
+        out.push_back({p.color, platform::cp949ToUtf8(p.name).value_or("?")});
+    return out;
+}
+
+bool legendOn()
+{
+    int on = -1;
+    GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LEGEND_VISIBLE, &on);
+    return on == 1;
+}
+
+TEST_F(ProgramTest, TickedNumbersAreComparedOnOneGraphWithALegend)
+{
+    const std::string file = write("c.list", "0 1 0\n1 1 1\n0 2 10\n1 2 11\n0 5 20\n1 5 21\n");
+    const std::string other = write("d.list", "0 5 30\n0 1 40\n");
+    const int second = quenfy::compareColour(1), third = quenfy::compareColour(2);
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        auto *list = control<QListWidget>(PANEL_COMPARE);
+        ASSERT_EQ(list->count(), 3);
+        EXPECT_EQ(list->item(2)->text().toStdString(), "5");
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}})) << "one number, in green, by default";
+        EXPECT_FALSE(legendOn());
+
+        tickCompare(2);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {second, "번호 5"}}));
+        EXPECT_TRUE(legendOn());
+        EXPECT_EQ(graphTitle(), "번호 1, 5 · c.list");
+        tickCompare(1);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {second, "번호 2"}, {third, "번호 5"}}));
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        EXPECT_FALSE(graph->legendRect(QSize(1600, 900)).isEmpty()) << "pictures carry the legend";
+
+        // The readout says whose point it shows.
+        const QPoint at = graph->dataToPixel({1, 21}).toPoint();
+        QMouseEvent hover(QEvent::MouseMove, at, graph->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(graph, &hover);
+        ASSERT_TRUE(graph->readout().shown);
+        EXPECT_EQ(graph->readout().text.toStdString(), "번호 5:   x = 1   y = 21");
+
+        // The selector still picks the green number; a ticked one is not drawn twice.
+        QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 2"}, {second, "번호 5"}}));
+        EXPECT_EQ(graphTitle(), "번호 2, 5 · c.list");
+
+        // Another file keeps the ticks of the numbers it also holds.
+        typePath(other);
+        pressPlot();
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {second, "번호 5"}}));
+        tickCompare(1);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}}));
+        EXPECT_FALSE(legendOn());
+        EXPECT_EQ(graphTitle(), "번호 1 · d.list");
+    });
+    std::vector<int> colours;
+    for (int i = 0; i < PLOTQUENFY_CAPACITY; ++i)
+        colours.push_back(quenfy::compareColour(i));
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end()) << "a colour for each of 20 numbers";
+}
+
+// ---- What the program remembers ------------------------------------------------
+
+std::vector<std::string> recentLabels() { return ringLabels(PANEL_RECENT); }
+
+void pickRecent(int index)
+{
+    QComboBox *combo = control<QComboBox>(PANEL_RECENT);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+}
+
+void savePicture(const std::string &path, int width, int height)
+{
+    auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+    const QPoint at = graph->rect().center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+    QApplication::sendEvent(graph, &menuEvent);
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        menu->close();
+    platform::testing::PopupAnswerer answerer;
+    answerer.chooseSize = [&](const platform::testing::PopupRecord &) { return std::pair(width, height); };
+    answerer.choose = [&](const platform::testing::PopupRecord &) { return std::optional(path); };
+    platform::testing::setPopupAnswerer(&answerer);
+    if (auto *action = graph->findChild<QAction *>(QStringLiteral("graphSavePng")))
+        action->trigger();
+    platform::testing::setPopupAnswerer(nullptr);
+}
+
+TEST_F(ProgramTest, TheLastSessionIsRestoredAtTheNextStart)
+{
+    const std::string a = write("a.list", "0 1 1\n0 2 2\n0 3 3\n");
+    const std::string b = write("b.list", "0 7 70\n");
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    runProgram([&] {
+        EXPECT_TRUE(recentLabels().empty());
+        typePath(b);
+        pressPlot();
+        typePath(a);
+        pressPlot();
+        QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        platform::testing::panelWidget(panelHandle)->resize(700, 500);
+        savePicture(dir + "/p.png", 1280, 720);
+    });
+    ASSERT_EQ(access(settings.c_str(), R_OK), 0) << "saved when the program ended";
+
+    runProgram([&] {
+        // The file is shown, not loaded; the window and the picture size are back.
+        QApplication::processEvents();
+        EXPECT_EQ(pathShown(), QString::fromStdString(a));
+        EXPECT_TRUE(selectorLabels().empty());
+        EXPECT_TRUE(plots().empty());
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        EXPECT_EQ(window->size(), QSize(700, 500));
+        int w = 0, h = 0;
+        GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, &w);
+        GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, &h);
+        EXPECT_EQ(std::pair(w, h), std::pair(1280, 720));
+        EXPECT_EQ(recentLabels(), (std::vector<std::string>{"a.list  (" + dir + "/)", "b.list  (" + dir + "/)"}));
+
+        // Plotting it shows the number last shown of it.
+        pressPlot();
+        int number = 0;
+        GetCtrlVal(panelHandle, PANEL_NUMBER, &number);
+        EXPECT_EQ(number, 2);
+
+        // A recent file picked is put in the path and plotted.
+        pickRecent(1);
+        EXPECT_EQ(pathShown(), QString::fromStdString(b));
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{"7"});
+        EXPECT_EQ(recentLabels().front(), "b.list  (" + dir + "/)");
+
+        // One that is gone says so and changes nothing else.
+        std::remove(a.c_str());
+        pickRecent(1);
+        EXPECT_EQ(statusShown(), "파일을 열 수 없습니다: 그런 파일이 없습니다 (\"" + a + "\"). 그래프는 바뀌지 않았습니다.");
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{"7"});
+        EXPECT_EQ(recentLabels().size(), 2u) << "kept: it may come back";
+    });
+
+    // Asked to, the program loads the last file at start.
+    quenfy::SettingsRead read = quenfy::readSettings(*platform::utf8ToCp949(settings), {});
+    EXPECT_EQ(read.problem, "");
+    read.settings.loadAtStart = true;
+    ASSERT_TRUE(quenfy::writeSettings(*platform::utf8ToCp949(settings), read.settings));
+    runProgram([&] {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !selectorLabels().empty(); }, 5000));
+        EXPECT_EQ(pathShown(), QString::fromStdString(b));
+        EXPECT_EQ(plots().size(), 1u);
+    });
+}
+
+TEST_F(ProgramTest, ADamagedSettingsFileStartsWithTheDefaultsAndOneLine)
+{
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    mkdir((dir + "/config").c_str(), 0700);
+    mkdir((dir + "/config/Plot_Quenfy").c_str(), 0700);
+    std::ifstream junk(TEST_DATA_DIR "/settings/binary_junk.ini", std::ios::binary);
+    std::ofstream(settings, std::ios::binary) << junk.rdbuf();
+    ::testing::internal::CaptureStderr();
+    const int status = runProgram([&] {
+        EXPECT_TRUE(pathShown().isEmpty());
+        EXPECT_EQ(platform::testing::panelWidget(panelHandle)->size(), QSize(900, 620));
+    });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0);
+    // The program's own lines (Qt's offscreen platform adds notes of its own).
+    int lines = 0;
+    for (std::size_t at = 0; (at = err.find("Plot_Quenfy: ", at)) != std::string::npos; ++at)
+        lines += at == 0 || err[at - 1] == '\n';
+    EXPECT_EQ(lines, 1) << err;
+    EXPECT_EQ(quenfy::readSettings(*platform::utf8ToCp949(settings), {}).problem, "") << "written whole at the end";
 }
 
 TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)

@@ -3,8 +3,9 @@
 // name it then zooms into the graph with the wheel and a dragged
 // rectangle, points at a plotted point, and saves that picture too. With
 // two more it saves the graph's right-click menu open over the window, and
-// the window after loading a damaged file (the status line's warnings).
-//   plot_screenshot DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png]]
+// the window after loading a damaged file (the status line's warnings),
+// and with one more the data file's numbers compared on one graph.
+//   plot_screenshot DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png [COMPARE.png]]]
 #include "Plot_Quenfy_common.h"
 #include "graph/GraphWidget.h"
 
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
 #include <cstdio>
@@ -28,11 +30,14 @@ int Plot_Quenfy_main(int argc, char *argv[]);
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 && argc != 4 && argc != 7) {
-        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png]]\n", argv[0]);
+    if (argc != 3 && argc != 4 && argc != 7 && argc != 8) {
+        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png [COMPARE.png]]]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // A first run's settings, the same every time, and none of the home's.
+    QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     const QString data = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     const QString output = QString::fromLocal8Bit(argv[2]);
     char *programArgs[] = {argv[0], nullptr};
@@ -76,7 +81,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             saved = graph->readout().shown && window->grab().save(QString::fromLocal8Bit(argv[3]));
         }
-        if (saved && argc == 7) {
+        if (saved && argc >= 7) {
             auto *graph = qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panelHandle, PANEL_GRAPH));
             graph->resetView();
             const QPoint at = graph->currentGeometry().area.center() - QPoint(120, 60);
@@ -102,6 +107,33 @@ int main(int argc, char **argv)
             QTest::keyClick(path, Qt::Key_Return);
             QApplication::processEvents();
             saved = saved && window->grab().save(QString::fromLocal8Bit(argv[6]));
+        }
+        if (saved && argc == 8) {
+            // Every number of the data file ticked for comparing, the
+            // pointer beside a point of the second.
+            auto *path = qobject_cast<QLineEdit *>(platform::testing::controlWidget(panelHandle, PANEL_PATH));
+            path->setFocus();
+            path->selectAll();
+            QTest::keyClick(path, Qt::Key_Delete);
+            QTest::keyClicks(path, data);
+            QTest::keyClick(path, Qt::Key_Return);
+            int count = 0;
+            GetNumListItems(panelHandle, PANEL_COMPARE, &count);
+            for (int i = 1; i < count; ++i) {
+                const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, i);
+                QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
+            }
+            auto *graph = qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panelHandle, PANEL_GRAPH));
+            const auto plots = graph->plots();
+            if (plots.size() > 1 && plots[1].x->size() > 2) {
+                const std::size_t i = plots[1].x->size() / 3;
+                const QPointF pointer = graph->dataToPixel({(*plots[1].x)[i], (*plots[1].y)[i]}) + QPointF(3, 2);
+                QMouseEvent hover(QEvent::MouseMove, pointer, graph->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(graph, &hover);
+            }
+            QApplication::processEvents();
+            saved = plots.size() > 1 && window->grab().save(QString::fromLocal8Bit(argv[7]));
         }
         window->close();
     });

@@ -101,6 +101,10 @@ enum {
     ATTR_MAX_ENTRY_LENGTH = 650, /* string control: most bytes it accepts */
     ATTR_GRID_COLOR = 1080,
     ATTR_PLOT_BGCOLOR = 1081,   /* the plot area's colour */
+    ATTR_LEGEND_VISIBLE = 1090, /* graph: 1 shows a legend of the named plots */
+    ATTR_PICTURE_WIDTH = 1091,  /* graph: the size its menu proposes for a */
+    ATTR_PICTURE_HEIGHT = 1092, /*   saved picture, the last one chosen; 0
+                                   while none was (the graph's own size) */
     ATTR_TIMER_ENABLED = 1271,  /* timer control: 1 ticks, 0 is still */
     ATTR_TIMER_INTERVAL_MS = 1272 /* timer control: milliseconds between ticks */
 };
@@ -162,6 +166,15 @@ PLATFORM_API int GetCtrlIndex(int panel, int control, int *index);
 PLATFORM_API int GetNumListItems(int panel, int control, int *count);
 /* Copies the label into `label`, which holds 256 bytes. */
 PLATFORM_API int GetLabelFromIndex(int panel, int control, int index, char *label);
+/* Writes the item's value (an int) to `value`. */
+PLATFORM_API int GetValueFromIndex(int panel, int control, int index, void *value);
+
+/* Check lists (kind "checklist"): a ring's items, each with a check box a
+ * person ticks; a tick delivers EVENT_COMMIT with the item's index in
+ * eventData1. The program's changes deliver nothing. */
+PLATFORM_API int CheckListItem(int panel, int control, int index, int checked);
+/* 1 when the item is ticked, else 0, into `checked`. */
+PLATFORM_API int IsListItemChecked(int panel, int control, int index, int *checked);
 
 /* Text boxes: a text of lines separated by line feeds. A line feed at the
  * very end starts no further line, so "a\nb\n" and "a\nb" both have two
@@ -217,6 +230,18 @@ PLATFORM_API int SetAxisScalingMode(int panel, int control, int axis, int mode,
  * null). */
 PLATFORM_API int GetAxisScalingMode(int panel, int control, int axis, int *mode,
                                     double *min, double *max);
+
+/* Plot attributes. */
+enum {
+    ATTR_PLOT_NAME = 1100 /* text: the plot's line in the legend and the
+                             name its readout gives; empty for none */
+};
+/* Sets an attribute of one plot (a handle PlotXY gave); a text passes as
+ * its address in `value`. */
+PLATFORM_API int SetPlotAttribute(int panel, int control, int plot, int attribute, intptr_t value);
+/* Writes an attribute of one plot to `value`: a text into the caller's
+ * buffer of 256 bytes. */
+PLATFORM_API int GetPlotAttribute(int panel, int control, int plot, int attribute, void *value);
 
 /* ---- Popups ----------------------------------------------------------- */
 

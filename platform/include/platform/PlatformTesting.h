@@ -56,12 +56,22 @@ struct PlotRecord {
     std::vector<double> x, y;
     int color = 0; // 0xRRGGBB
     int plotStyle = 0, pointStyle = 0, lineStyle = 0, pointFrequency = 0;
+    std::string name; // code page 949; empty when unnamed
 };
 PLATFORM_API std::vector<PlotRecord> graphPlots(int panel, int control);
 
 // The built-in context-menu items a table still shows (VAL_MENU_ITEM_...),
 // in menu order; empty for a control without such a menu.
 PLATFORM_API std::vector<int> visibleMenuItems(int panel, int control);
+
+// A point on a widget, in the widget's own pixels.
+struct WidgetPoint {
+    QWidget *widget = nullptr;
+    int x = 0, y = 0;
+};
+// Where a person clicks to tick item `index` of a check list; a null
+// widget when there is no such item.
+PLATFORM_API WidgetPoint listItemCheckBox(int panel, int control, int index);
 
 // The window of a panel and the widget of a control; null when absent.
 PLATFORM_API QWidget *panelWidget(int panel);

@@ -1,5 +1,6 @@
 // A graph: XY plots drawn by the graph widget.
 #include "Control.h"
+#include "Popups.h"
 #include "Text.h"
 #include "graph/GraphWidget.h"
 
@@ -26,6 +27,21 @@ public:
         switch (attribute) {
         case ATTR_PLOT_BGCOLOR: graph_->setPlotAreaColor(colour); return PLATFORM_OK;
         case ATTR_GRID_COLOR: graph_->setGridColor(colour); return PLATFORM_OK;
+        case ATTR_LEGEND_VISIBLE: graph_->setLegendVisible(value != 0); return PLATFORM_OK;
+        case ATTR_PICTURE_WIDTH:
+        case ATTR_PICTURE_HEIGHT: {
+            // 0 goes back to proposing the graph's own size.
+            if (value < 0 || value > kMaxPictureSide)
+                return PLATFORM_ERR_ARGUMENT;
+            QSize size = graph_->pictureSize();
+            const int side = static_cast<int>(value);
+            if (attribute == ATTR_PICTURE_WIDTH)
+                size.setWidth(side ? side : -1);
+            else
+                size.setHeight(side ? side : -1);
+            graph_->setPictureSize(size);
+            return PLATFORM_OK;
+        }
         case ATTR_LABEL_TEXT:
             if (value)
                 graph_->setTitle(fromAnsi(reinterpret_cast<const char *>(value)));
@@ -39,6 +55,16 @@ public:
         if (out && (attribute == ATTR_PLOT_BGCOLOR || attribute == ATTR_GRID_COLOR)) {
             const QColor c = attribute == ATTR_PLOT_BGCOLOR ? graph_->plotAreaColor() : graph_->gridColor();
             *static_cast<int *>(out) = static_cast<int>(c.rgb() & 0xFFFFFFu);
+            return PLATFORM_OK;
+        }
+        if (out && attribute == ATTR_LEGEND_VISIBLE) {
+            *static_cast<int *>(out) = graph_->legendVisible() ? 1 : 0;
+            return PLATFORM_OK;
+        }
+        if (out && (attribute == ATTR_PICTURE_WIDTH || attribute == ATTR_PICTURE_HEIGHT)) {
+            const QSize size = graph_->pictureSize();
+            const int side = attribute == ATTR_PICTURE_WIDTH ? size.width() : size.height();
+            *static_cast<int *>(out) = side > 0 ? side : 0;
             return PLATFORM_OK;
         }
         return Control::getAttribute(attribute, out);

@@ -1,16 +1,15 @@
 // A ring: a drop-down list whose items carry int values. A person's pick
 // delivers a value change (when the item changed) and a commit.
-#include "Control.h"
-#include "Text.h"
+#include "ItemList.h"
 
 #include <QComboBox>
 
 namespace platform {
 namespace {
 
-class RingControl : public Control {
+class RingControl : public ItemListControl {
 public:
-    RingControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
+    RingControl(Panel &panel, const ControlDesc &desc) : ItemListControl(panel, desc)
     {
         combo_ = new QComboBox;
         place(combo_);
@@ -46,9 +45,8 @@ public:
         if (!label)
             return PLATFORM_ERR_ARGUMENT;
         const int value = va_arg(args, int);
-        if (index == -1)
-            index = combo_->count();
-        if (index < 0 || index > combo_->count())
+        index = insertionPoint(index);
+        if (index < 0)
             return PLATFORM_ERR_INDEX;
         combo_->insertItem(index, fromAnsi(label), value);
         lastIndex_ = combo_->currentIndex();
@@ -57,9 +55,9 @@ public:
 
     int deleteItems(int index, int count) override
     {
-        if (index < 0 || index > combo_->count() || count < -1)
+        const int end = rangeEnd(index, count);
+        if (end < 0)
             return PLATFORM_ERR_INDEX;
-        const int end = count == -1 ? combo_->count() : std::min(combo_->count(), index + count);
         for (int i = end - 1; i >= index; --i)
             combo_->removeItem(i);
         lastIndex_ = combo_->currentIndex();
@@ -68,7 +66,7 @@ public:
 
     int setIndex(int index) override
     {
-        if (index < 0 || index >= combo_->count())
+        if (!inRange(index))
             return PLATFORM_ERR_INDEX;
         combo_->setCurrentIndex(index);
         lastIndex_ = index;
@@ -78,21 +76,6 @@ public:
     int getIndex(int *index) const override
     {
         *index = combo_->currentIndex();
-        return PLATFORM_OK;
-    }
-
-    int itemCount(int *count) const override
-    {
-        *count = combo_->count();
-        return PLATFORM_OK;
-    }
-
-    int itemLabel(int index, char *label) const override
-    {
-        if (index < 0 || index >= combo_->count())
-            return PLATFORM_ERR_INDEX;
-        auto ansi = toAnsi(combo_->itemText(index));
-        copyOut(ansi ? *ansi : std::string(), label, 256);
         return PLATFORM_OK;
     }
 
@@ -111,6 +94,8 @@ public:
     }
 
 private:
+    QAbstractItemModel *model() const override { return combo_->model(); }
+
     QComboBox *combo_;
     int lastIndex_ = -1;
 };

@@ -118,7 +118,8 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
     const bool png = format == PictureFormat::Png;
     // The program may discard the graph's panel while a dialog is open.
     const QPointer<GraphWidget> alive(&graph);
-    const std::optional<QSize> size = pictureSizePopup(&graph, graph.size());
+    const QSize proposed = usableSize(graph.pictureSize()) ? graph.pictureSize() : graph.size();
+    const std::optional<QSize> size = pictureSizePopup(&graph, proposed);
     if (!size || !alive)
         return;
     char path[MAX_PATHNAME_LEN] = {};
@@ -132,8 +133,10 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
     QString reason = say("그림을 그릴 수 없습니다", "the picture could not be drawn");
     if (!bytes.isEmpty()) {
         errno = 0;
-        if (writeReplaced(path, bytes))
+        if (writeReplaced(path, bytes)) {
+            graph.setPictureSize(*size);
             return;
+        }
         reason = failureReason(errno);
     }
     std::string message = ansiSay("그림을 다음 이름으로 저장하지 못했습니다:\n", "The picture could not be saved as\n") + path;

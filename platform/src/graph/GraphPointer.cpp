@@ -145,8 +145,13 @@ void GraphWidget::updateReadout(const Geometry &g)
                 bestDistance = distance;
             }
         }
-        if (found.shown)
+        if (found.shown) {
             found.text = QStringLiteral("x = %1   y = %2").arg(valueText(found.x), valueText(found.y));
+            // A named plot says whose point this is.
+            const QString &name = all[static_cast<std::size_t>(found.plot)].look.name;
+            if (!name.isEmpty())
+                found.text = name + QStringLiteral(":   ") + found.text;
+        }
     }
     const Readout &old = ptr->readout;
     const bool same = old.shown == found.shown &&

@@ -25,6 +25,7 @@ struct PlotLook {
     int lineStyle = 0;      // 0 solid, 1 dash, 2 dot
     int pointFrequency = 1; // a marker at every n-th point
     QColor color = Qt::green;
+    QString name;           // the plot's line in the legend and its readout; none when empty
 };
 
 class PLATFORM_API GraphWidget : public QWidget {
@@ -40,6 +41,7 @@ public:
     // handle -1 removes every plot. False when no such plot.
     bool deletePlot(int handle);
     int plotCount() const;
+    bool hasPlot(int handle) const;
     // The plots as they were given, oldest first.
     struct PlotView {
         const std::vector<double> *x;
@@ -63,6 +65,18 @@ public:
     // none when empty.
     void setTitle(const QString &title);
     QString title() const;
+    // Names a plot for the legend and the readout. False when no such plot.
+    bool setPlotName(int handle, const QString &name);
+    // The plot's name; empty for an unnamed or unknown plot.
+    QString plotName(int handle) const;
+    // A box in the plot area's upper right corner with one line per named
+    // plot (a stroke of its colour and its name), on screen and in
+    // pictures; off by default.
+    void setLegendVisible(bool on);
+    bool legendVisible() const;
+    // Where the legend is drawn at a size; empty when it is off, no plot is
+    // named or the plot area has no room for it.
+    QRect legendRect(QSize size) const;
 
     // Large plots are drawn reduced to what the pixels can show; turning it
     // off draws every point (used to check that both look the same).
@@ -127,6 +141,10 @@ public:
     // pointer's marks) at any size, onto any paint device.
     void paintPicture(QPainter &p, QSize size);
     QImage picture(QSize size);
+    // The size the menu proposes for a saved picture: the last one saved
+    // (or set); invalid until then, when the graph's own size is proposed.
+    void setPictureSize(QSize size);
+    QSize pictureSize() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,135 @@
+// Between the settings file and the panel.
+#include "Session.h"
+
+#include "Plot_Quenfy_common.h"
+#include "platform/AnsiFiles.h"
+#include "platform/Platform.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace quenfy {
+namespace {
+
+Settings g_settings;
+// Whether the remembered number still waits for its file's first load.
+bool g_numberPending = false;
+
+std::vector<ScreenRect> screens()
+{
+    std::vector<ScreenRect> out;
+    int monitor = 0;
+    if (GetSystemAttribute(ATTR_FIRST_MONITOR, &monitor) != 0)
+        return out;
+    while (monitor > 0 && out.size() < 64) {
+        ScreenRect s;
+        if (GetMonitorAttribute(monitor, ATTR_LEFT, &s.left) == 0 && GetMonitorAttribute(monitor, ATTR_TOP, &s.top) == 0 &&
+            GetMonitorAttribute(monitor, ATTR_WIDTH, &s.width) == 0 &&
+            GetMonitorAttribute(monitor, ATTR_HEIGHT, &s.height) == 0)
+            out.push_back(s);
+        if (GetMonitorAttribute(monitor, ATTR_NEXT_MONITOR, &monitor) != 0)
+            break;
+    }
+    return out;
+}
+
+// One line on standard error, which speaks UTF-8.
+void complain(const std::string &ansi)
+{
+    std::vector<char> utf8(ansi.size() * 3 / 2 + 1);
+    if (AnsiToUtf8(ansi.c_str(), utf8.data(), utf8.size()) < 0)
+        std::snprintf(utf8.data(), utf8.size(), "%s", "settings file not used");
+    std::fprintf(stderr, "Plot_Quenfy: %s\n", utf8.data());
+}
+
+// A ring item's text: the file's name first, its folder after, so that the
+// name shows in a narrow ring.
+std::string recentLabel(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return path;
+    std::string label = path.substr(slash + 1) + "  (" + path.substr(0, slash + 1) + ")";
+    return label.size() < 256 ? label : label.substr(0, 255);
+}
+
+void fillRecentRing()
+{
+    DeleteListItem(panelHandle, PANEL_RECENT, 0, -1);
+    for (std::size_t i = 0; i < g_settings.recent.size(); ++i)
+        InsertListItem(panelHandle, PANEL_RECENT, -1, recentLabel(g_settings.recent[i]).c_str(), static_cast<int>(i));
+}
+
+void write()
+{
+    const std::string path = settingsPath();
+    if (!writeSettings(path, g_settings))
+        complain("설정을 저장하지 못했습니다 (" + path + ")");
+}
+
+} // namespace
+
+const Settings &restoreSession()
+{
+    SettingsRead read = readSettings(settingsPath(), screens());
+    if (!read.problem.empty())
+        complain(read.problem);
+    g_settings = std::move(read.settings);
+    const Settings &s = g_settings;
+    if (s.window.width > 0) {
+        SetPanelAttribute(panelHandle, ATTR_WIDTH, s.window.width);
+        SetPanelAttribute(panelHandle, ATTR_HEIGHT, s.window.height);
+        SetPanelPos(panelHandle, s.window.top, s.window.left);
+    }
+    g_numberPending = s.hasNumber && !s.file.empty();
+    fillRecentRing();
+    SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, s.pictureWidth);
+    SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, s.pictureHeight);
+    return g_settings;
+}
+
+void sessionLoaded(const char *path)
+{
+    g_settings.file = path;
+    rememberRecent(g_settings.recent, path);
+    fillRecentRing();
+    saveSession();
+}
+
+void saveSession()
+{
+    Settings &s = g_settings;
+    WindowPlace w;
+    if (GetPanelAttribute(panelHandle, ATTR_LEFT, &w.left) == 0 && GetPanelAttribute(panelHandle, ATTR_TOP, &w.top) == 0 &&
+        GetPanelAttribute(panelHandle, ATTR_WIDTH, &w.width) == 0 &&
+        GetPanelAttribute(panelHandle, ATTR_HEIGHT, &w.height) == 0)
+        s.window = w;
+    int count = 0, number = 0;
+    if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
+        GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0) {
+        s.hasNumber = true;
+        s.number = number;
+    }
+    GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, &s.pictureWidth);
+    GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, &s.pictureHeight);
+    write();
+}
+
+std::string recentFile(int place)
+{
+    return place >= 0 && place < static_cast<int>(g_settings.recent.size()) ? g_settings.recent[place] : std::string();
+}
+
+int rememberedIndex(const QFYDATA *data, const char *path)
+{
+    if (!g_numberPending || g_settings.file != path)
+        return -1;
+    g_numberPending = false;
+    return Find_Number_Index(data, g_settings.number);
+}
+
+bool followSetting() { return g_settings.follow; }
+void setFollowSetting(bool on) { g_settings.follow = on; }
+
+} // namespace quenfy

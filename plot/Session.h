@@ -1,0 +1,36 @@
+// The remembered session on the panel: restored at start, saved when a
+// file loads and when the program ends.
+#pragma once
+
+#include "Plot_Quenfy_common.h"
+#include "Settings.h"
+
+#include <string>
+
+namespace quenfy {
+
+// Reads the settings file (a line on standard error when it was missing
+// or damaged) and puts what it holds on the panel before it is shown: the
+// window's place and size, the recent files, the picture size. Gives
+// what was read, for the program to take the last file from.
+const Settings &restoreSession();
+
+// After `path` was loaded: first among the recent files, and saved.
+void sessionLoaded(const char *path);
+
+// Takes the panel's state (window, number, picture size) into the
+// settings and writes them.
+void saveSession();
+
+// The recent file at `place` in the recent files' ring; empty when none.
+std::string recentFile(int place);
+
+// The number to select when `path` loads: the one remembered for it, the
+// first time that file loads since the start; else none (-1 index).
+int rememberedIndex(const QFYDATA *data, const char *path);
+
+// Following the file: what is remembered, and a change of it.
+bool followSetting();
+void setFollowSetting(bool on);
+
+} // namespace quenfy

@@ -1,0 +1,251 @@
+// The program's settings file: one section per subject, every value
+// written each time, every value checked when read.
+#include "Settings.h"
+
+#include "Plot_Quenfy_common.h"
+#include "platform/AnsiFiles.h"
+#include "platform/Ini.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace quenfy {
+namespace {
+
+constexpr const char *kSession = "Session";
+constexpr const char *kWindow = "Window";
+constexpr const char *kPicture = "Picture";
+constexpr const char *kRecent = "Recent";
+constexpr int kMaxPictureSide = 10000;
+
+using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
+
+// Reads values and notes the name of each that was missing or wrong.
+class Reader {
+public:
+    explicit Reader(IniObject ini) : ini_(ini) {}
+
+    // A value every file this program writes holds.
+    bool getInt(const char *section, const char *key, int &value, int lo, int hi)
+    {
+        int v = 0;
+        if (Ini_GetInt(ini_, section, key, &v) == 1 && v >= lo && v <= hi) {
+            value = v;
+            return true;
+        }
+        note(section, key);
+        return false;
+    }
+    bool getBool(const char *section, const char *key, bool &value)
+    {
+        int v = 0;
+        if (Ini_GetBoolean(ini_, section, key, &v) == 1) {
+            value = v != 0;
+            return true;
+        }
+        note(section, key);
+        return false;
+    }
+    // A value that may be absent; present, it must convert.
+    bool optionalInt(const char *section, const char *key, int &value)
+    {
+        char *text = nullptr;
+        if (Ini_GetStringCopy(ini_, section, key, &text) != 1)
+            return false;
+        std::free(text);
+        return getInt(section, key, value, INT_MIN, INT_MAX);
+    }
+    // A path that may be absent; present, it must fit the path control.
+    bool optionalPath(const char *section, const char *key, std::string &value)
+    {
+        char *text = nullptr;
+        if (Ini_GetStringCopy(ini_, section, key, &text) != 1)
+            return false;
+        const std::string path = text;
+        std::free(text);
+        if (path.size() >= PLOTQUENFY_PATH_LEN || path.find('\n') != std::string::npos) {
+            note(section, key);
+            return false;
+        }
+        value = path;
+        return true;
+    }
+    void note(const char *section, const char *key)
+    {
+        bad_ += (bad_.empty() ? "" : ", ") + std::string(section) + "/" + key;
+    }
+    const std::string &bad() const { return bad_; }
+
+private:
+    IniObject ini_;
+    std::string bad_;
+};
+
+bool overlaps(const WindowPlace &w, const ScreenRect &s, int band)
+{
+    const long long l = std::max<long long>(w.left, s.left);
+    const long long r = std::min<long long>(static_cast<long long>(w.left) + w.width,
+                                            static_cast<long long>(s.left) + s.width);
+    const long long t = std::max<long long>(w.top, s.top);
+    const long long b = std::min<long long>(static_cast<long long>(w.top) + band,
+                                            static_cast<long long>(s.top) + s.height);
+    return r - l >= std::min(w.width, 100) && b - t >= std::min(band, 10);
+}
+
+bool makeFolders(const std::string &utf8Folder)
+{
+    for (std::size_t at = 1; at <= utf8Folder.size(); ++at) {
+        if (at < utf8Folder.size() && utf8Folder[at] != '/')
+            continue;
+        const std::string part = utf8Folder.substr(0, at);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+std::string folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+std::string settingsPath()
+{
+    std::string base;
+    const char *xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && xdg[0] == '/') {
+        base = xdg;
+    } else {
+        const char *home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return {};
+        base = std::string(home) + "/.config";
+    }
+    const std::string utf8 = base + "/Plot_Quenfy/Plot_Quenfy.ini";
+    return platform::utf8ToCp949(utf8).value_or(std::string());
+}
+
+SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect> &screens)
+{
+    SettingsRead out;
+    if (path.empty()) {
+        out.problem = "설정 파일을 둘 곳이 없어 기본값으로 시작합니다";
+        return out;
+    }
+    const Ini ini(Ini_New(1), Ini_Dispose);
+    if (!ini) {
+        out.problem = "설정 파일을 읽을 메모리가 없어 기본값으로 시작합니다";
+        return out;
+    }
+    const int status = Ini_ReadFromFile(ini.get(), path.c_str());
+    if (status != 0) {
+        out.problem = status == INI_ERR_OPEN && !AnsiExists(path.c_str())
+                          ? "설정 파일이 없어 기본값으로 시작합니다 (" + path + ")"
+                          : "설정 파일을 읽을 수 없어 기본값으로 시작합니다 (" + path + ")";
+        return out;
+    }
+    Settings &s = out.settings;
+    Reader r(ini.get());
+    r.optionalPath(kSession, "file", s.file);
+    s.hasNumber = r.optionalInt(kSession, "number", s.number);
+    r.getBool(kSession, "loadAtStart", s.loadAtStart);
+    r.getBool(kSession, "follow", s.follow);
+
+    WindowPlace w;
+    const bool placed = r.getInt(kWindow, "left", w.left, -1000000, 1000000) &
+                        r.getInt(kWindow, "top", w.top, -1000000, 1000000) &
+                        r.getInt(kWindow, "width", w.width, 0, 1000000) &
+                        r.getInt(kWindow, "height", w.height, 0, 1000000);
+    if (placed && w.width > 0) {
+        if (windowFits(w, screens))
+            s.window = w;
+        else
+            r.note(kWindow, "(화면 밖)");
+    }
+
+    int pw = 0, ph = 0;
+    if ((r.getInt(kPicture, "width", pw, 0, kMaxPictureSide) & r.getInt(kPicture, "height", ph, 0, kMaxPictureSide)) &&
+        (pw == 0) == (ph == 0)) {
+        s.pictureWidth = pw;
+        s.pictureHeight = ph;
+    } else if ((pw == 0) != (ph == 0)) {
+        r.note(kPicture, "width/height");
+    }
+
+    for (int i = kRecentFiles; i >= 1; --i) {
+        std::string file;
+        const std::string key = "file" + std::to_string(i);
+        if (r.optionalPath(kRecent, key.c_str(), file) && !file.empty())
+            rememberRecent(s.recent, file);
+    }
+
+    if (!r.bad().empty())
+        out.problem = "설정 파일의 값이 없거나 잘못되어 그 값은 기본값을 씁니다 (" + path + "): " + r.bad();
+    return out;
+}
+
+bool writeSettings(const std::string &path, const Settings &s)
+{
+    if (path.empty())
+        return false;
+    const auto folder = platform::cp949ToUtf8(folderOf(path));
+    if (!folder || !makeFolders(*folder))
+        return false;
+    const Ini ini(Ini_New(1), Ini_Dispose);
+    if (!ini)
+        return false;
+    IniObject o = ini.get();
+    int failed = 0;
+    failed |= Ini_PutString(o, kSession, "file", s.file.c_str());
+    if (s.hasNumber)
+        failed |= Ini_PutInt(o, kSession, "number", s.number);
+    failed |= Ini_PutBoolean(o, kSession, "loadAtStart", s.loadAtStart);
+    failed |= Ini_PutBoolean(o, kSession, "follow", s.follow);
+    failed |= Ini_PutInt(o, kWindow, "left", s.window.left);
+    failed |= Ini_PutInt(o, kWindow, "top", s.window.top);
+    failed |= Ini_PutInt(o, kWindow, "width", s.window.width);
+    failed |= Ini_PutInt(o, kWindow, "height", s.window.height);
+    failed |= Ini_PutInt(o, kPicture, "width", s.pictureWidth);
+    failed |= Ini_PutInt(o, kPicture, "height", s.pictureHeight);
+    for (std::size_t i = 0; i < s.recent.size() && i < kRecentFiles; ++i)
+        failed |= Ini_PutString(o, kRecent, ("file" + std::to_string(i + 1)).c_str(), s.recent[i].c_str());
+    return failed == 0 && Ini_WriteToFile(o, path.c_str()) == 0;
+}
+
+void rememberRecent(std::vector<std::string> &recent, const std::string &path)
+{
+    recent.erase(std::remove(recent.begin(), recent.end(), path), recent.end());
+    recent.insert(recent.begin(), path);
+    if (recent.size() > static_cast<std::size_t>(kRecentFiles))
+        recent.resize(kRecentFiles);
+}
+
+bool windowFits(const WindowPlace &place, const std::vector<ScreenRect> &screens)
+{
+    if (place.width <= 0 || place.height <= 0)
+        return false;
+    if (screens.empty())
+        return true; // nothing to hold it against: the window system places it
+    long long left = screens[0].left, top = screens[0].top, right = left, bottom = top;
+    for (const ScreenRect &s : screens) {
+        left = std::min<long long>(left, s.left);
+        top = std::min<long long>(top, s.top);
+        right = std::max<long long>(right, static_cast<long long>(s.left) + s.width);
+        bottom = std::max<long long>(bottom, static_cast<long long>(s.top) + s.height);
+    }
+    if (place.width > right - left || place.height > bottom - top)
+        return false;
+    constexpr int kBand = 30; // the title bar's height, roughly
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const ScreenRect &s) { return overlaps(place, s, kBand); });
+}
+
+} // namespace quenfy

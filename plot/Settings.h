@@ -1,0 +1,67 @@
+// What the program remembers between runs: the last file and number, the
+// window's place, following on or off, the size of the last saved picture
+// and the files loaded lately. Kept in one settings file of the user's
+// configuration folder, read and written through the layer's INI objects.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quenfy {
+
+constexpr int kRecentFiles = 8;
+
+struct WindowPlace {
+    int left = 0, top = 0, width = 0, height = 0; // width 0: none remembered
+    bool operator==(const WindowPlace &) const = default;
+};
+
+// A rectangle of the desktop (a monitor).
+struct ScreenRect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+struct Settings {
+    std::string file;         // code page 949; empty for none
+    bool hasNumber = false;   // whether a number was shown
+    int number = 0;
+    bool loadAtStart = false; // load `file` at start, not only show its path
+    bool follow = false;
+    WindowPlace window;
+    int pictureWidth = 0, pictureHeight = 0; // 0: no picture saved yet
+    std::vector<std::string> recent;         // newest first, no repeats
+    bool operator==(const Settings &) const = default;
+};
+
+// The settings file: $XDG_CONFIG_HOME/Plot_Quenfy/Plot_Quenfy.ini, or
+// ~/.config/... when that is unset or not absolute; as a code page 949
+// path. Empty when there is no home to put it in, or its name cannot be
+// written in code page 949.
+std::string settingsPath();
+
+// The settings read from `path`, each value that is missing, of the wrong
+// kind or out of range replaced by its default; a window place that does
+// not fit `screens` is none. `problem` is empty when
+// the file was whole, else one line (code page 949, no line end) saying
+// what was wrong.
+struct SettingsRead {
+    Settings settings;
+    std::string problem;
+};
+SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect> &screens);
+
+// Writes every value to `path` (its folder made when missing), replacing
+// the file whole or not at all. False when it could not be written.
+bool writeSettings(const std::string &path, const Settings &settings);
+
+// Puts `path` first in `recent`, removing an earlier mention of it, and
+// keeps the newest kRecentFiles.
+void rememberRecent(std::vector<std::string> &recent, const std::string &path);
+
+// Whether a window at `place` can be restored there: a size above 0 and
+// no larger than the desktop, and its top band (where a person grabs it)
+// on one of `screens` enough to be taken hold of. With no screens known
+// only the size is checked.
+bool windowFits(const WindowPlace &place, const std::vector<ScreenRect> &screens);
+
+} // namespace quenfy

@@ -1,0 +1,213 @@
+// The settings file: what is written reads back, and a damaged file gives
+// the defaults of what it spoiled, with the damage named.
+#include "Settings.h"
+
+#include "platform/AnsiFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace quenfy {
+// Failures show the values, not bytes.
+void PrintTo(const Settings &s, std::ostream *os)
+{
+    *os << "{file \"" << s.file << "\" number " << (s.hasNumber ? std::to_string(s.number) : "none")
+        << " loadAtStart " << s.loadAtStart << " follow " << s.follow << " window " << s.window.left << ","
+        << s.window.top << " " << s.window.width << "x" << s.window.height << " picture " << s.pictureWidth << "x"
+        << s.pictureHeight << " recent " << s.recent.size() << "}";
+}
+} // namespace quenfy
+
+using quenfy::ScreenRect;
+using quenfy::Settings;
+using quenfy::WindowPlace;
+
+namespace {
+
+const std::vector<ScreenRect> kTwoScreens = {{0, 0, 1920, 1080}, {1920, -200, 1280, 1024}};
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/quenfy-settingsXXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir = tmpl;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::vector<std::string> entries(const std::string &folder) const
+    {
+        std::vector<std::string> out;
+        if (DIR *d = opendir(folder.c_str())) {
+            while (dirent *e = readdir(d))
+                if (e->d_name[0] != '.')
+                    out.push_back(e->d_name);
+            closedir(d);
+        }
+        return out;
+    }
+
+    std::string dir;
+};
+
+TEST_F(SettingsFile, WhatIsWrittenReadsBackInAFolderMadeForIt)
+{
+    Settings s;
+    s.file = *platform::utf8ToCp949(dir + "/측정 \"a\".list");
+    s.hasNumber = true;
+    s.number = -7;
+    s.loadAtStart = true;
+    s.follow = true;
+    s.window = {1950, -150, 900, 620}; // on the second screen, above the first's top
+    s.pictureWidth = 1600;
+    s.pictureHeight = 900;
+    s.recent = {s.file, "/data/" + std::string(240, 'z') + ".list", "/b.list"};
+    const std::string folder = dir + "/config/Plot_Quenfy";
+    const std::string path = folder + "/Plot_Quenfy.ini";
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(quenfy::writeSettings(path, s));
+        const quenfy::SettingsRead read = quenfy::readSettings(path, kTwoScreens);
+        EXPECT_EQ(read.problem, "");
+        EXPECT_EQ(read.settings, s);
+        EXPECT_EQ(entries(folder), std::vector<std::string>{"Plot_Quenfy.ini"}) << "nothing left beside it";
+        s.hasNumber = false; // no number shown: none remembered
+        s.number = 0;
+        s.recent.clear();
+    }
+}
+
+TEST_F(SettingsFile, DamagedFilesGiveTheDefaultsOfWhatTheySpoilAndSaySo)
+{
+    mkdir((dir + "/folder.ini").c_str(), 0700);
+    struct Case {
+        const char *name;
+        std::string path;
+        std::function<void(Settings &)> kept; // what survives, on top of the defaults
+    };
+    const std::string data = TEST_DATA_DIR "/settings/";
+    const auto none = [](Settings &) {};
+    const Case cases[] = {
+        {"missing", dir + "/none.ini", none},
+        {"a folder", dir + "/folder.ini", none},
+        {"empty", data + "empty.ini", none},
+        {"binary junk", data + "binary_junk.ini", none},
+        {"truncated", data + "truncated.ini",
+         [](Settings &s) {
+             s.pictureWidth = 800;
+             s.pictureHeight = 600;
+             s.recent = {"/data/a.list"};
+         }},
+        {"wrong types", data + "wrong_types.ini", [](Settings &s) { s.file = "/data/a.list"; }},
+        {"huge values", data + "huge_values.ini", [](Settings &s) { s.recent = {"/data/b.list"}; }},
+        {"missing sections", data + "missing_sections.ini",
+         [](Settings &s) { s.recent = {"/data/b.list", "/data/a.list"}; }},
+        {"window off every screen", data + "window_off_screen.ini", none},
+        {"negative sizes", data + "negative_size.ini", [](Settings &s) { s.follow = true; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const quenfy::SettingsRead read = quenfy::readSettings(c.path, kTwoScreens);
+        Settings expected;
+        c.kept(expected);
+        EXPECT_EQ(read.settings, expected);
+        EXPECT_NE(read.problem, "");
+        EXPECT_EQ(read.problem.find('\n'), std::string::npos) << "one line";
+        EXPECT_NE(read.problem.find(c.path), std::string::npos) << "names the file: " << read.problem;
+    }
+}
+
+TEST(RecentFiles, NewestFirstWithoutRepeatsAndAtMostEight)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> loads;
+        std::vector<std::string> recent;
+    } cases[] = {
+        {"one", {"a"}, {"a"}},
+        {"newest first", {"a", "b", "c"}, {"c", "b", "a"}},
+        {"a repeat moves up", {"a", "b", "c", "a"}, {"a", "c", "b"}},
+        {"the same twice", {"a", "a"}, {"a"}},
+        {"the ninth pushes out the oldest", {"1", "2", "3", "4", "5", "6", "7", "8", "9"},
+         {"9", "8", "7", "6", "5", "4", "3", "2"}},
+        {"a repeat of the oldest keeps all eight", {"1", "2", "3", "4", "5", "6", "7", "8", "1"},
+         {"1", "8", "7", "6", "5", "4", "3", "2"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> recent;
+        for (const std::string &path : c.loads)
+            quenfy::rememberRecent(recent, path);
+        EXPECT_EQ(recent, c.recent);
+    }
+}
+
+TEST(WindowPlace, RestoredOnlyWhereAPersonCanTakeHoldOfIt)
+{
+    struct Case {
+        const char *name;
+        WindowPlace place;
+        bool fits;
+    } cases[] = {
+        {"on the first screen", {100, 100, 900, 620}, true},
+        {"on the second, above the first's top", {2000, -150, 900, 620}, true},
+        {"partly off to the left, its bar still held", {-800, 100, 900, 620}, true},
+        {"off to the right of everything", {3300, 100, 900, 620}, false},
+        {"below every screen", {100, 1100, 900, 620}, false},
+        {"its bar above the first screen", {100, -100, 900, 620}, false},
+        {"only a sliver of the bar showing", {1900, 100, 900, 620}, true},
+        {"wider than the desktop", {0, 0, 5000, 620}, false},
+        {"no width", {100, 100, 0, 620}, false},
+        {"negative height", {100, 100, 900, -1}, false},
+        {"far outside int arithmetic", {2147483000, 2147483000, 900, 620}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(quenfy::windowFits(c.place, kTwoScreens), c.fits);
+    }
+    EXPECT_TRUE(quenfy::windowFits({50000, 50000, 900, 620}, {})) << "no screens known: the size alone";
+}
+
+TEST(SettingsPath, InTheConfigurationFolderOrInHomeWhenItIsUnusable)
+{
+    const char *oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const char *oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    struct Case {
+        const char *xdg; // null: unset
+        const char *home;
+        std::string path; // UTF-8
+    } cases[] = {
+        {"/cfg", "/home/u", "/cfg/Plot_Quenfy/Plot_Quenfy.ini"},
+        {"/설정", "/home/u", "/설정/Plot_Quenfy/Plot_Quenfy.ini"},
+        {nullptr, "/home/u", "/home/u/.config/Plot_Quenfy/Plot_Quenfy.ini"},
+        {"relative", "/home/u", "/home/u/.config/Plot_Quenfy/Plot_Quenfy.ini"},
+        {"", "/home/u", "/home/u/.config/Plot_Quenfy/Plot_Quenfy.ini"},
+        {nullptr, "", ""},
+        {"/😀", "/home/u", ""}, // not to be written in code page 949
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.xdg)
+            setenv("XDG_CONFIG_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(platform::cp949ToUtf8(quenfy::settingsPath()).value_or("?"), c.path);
+    }
+    if (oldXdg)
+        setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
