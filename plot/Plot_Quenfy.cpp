@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
         PostDeferredCall(plotFromCommandLine, nullptr);
     }
     RunUserInterface();
+    Follow_Quenfy_Data(&qfydata, 0);
     DiscardPanel(panelHandle);
     return 0;
 }
@@ -158,6 +159,16 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
         return 0;
     GetCtrlVal(panelHandle, PANEL_PATH, data_path);
     Process_Quenfy_Data(&qfydata, data_path, 0);
+    return 0;
+}
+
+PLATFORM_CALLBACK int tgFollow(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    int on = 0;
+    GetCtrlVal(panelHandle, PANEL_FOLLOW, &on);
+    Follow_Quenfy_Data(&qfydata, on);
     return 0;
 }
 

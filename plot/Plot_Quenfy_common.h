@@ -11,7 +11,8 @@ enum {
     PANEL_PATH = 2,     // the data file's path (259 characters)
     PANEL_GRAPH = 5,    // the graph
     PANEL_NUMBER = 7,   // the number selector, items carry the number
-    PANEL_STATUS = 8    // a line saying what the last load found
+    PANEL_STATUS = 8,   // a line saying what the last load found
+    PANEL_FOLLOW = 9    // 따라가기: read the loaded file on as it grows
 };
 
 // The points of one number.
@@ -49,5 +50,9 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index);
 // Draws that number's points in place of what the graph showed; a number
 // not in the table leaves the graph alone.
 void Plot_Quenfy_Data(QFYDATA *data, int number);
+// Following on or off. On, the loaded file (or the next one loaded) is
+// read whole, then watched: what is appended to it is read and shown as it
+// comes; a file cut short or replaced is read whole again.
+void Follow_Quenfy_Data(QFYDATA *data, int on);
 // The table index of `number`, or -1.
 int Find_Number_Index(const QFYDATA *data, int number);
