@@ -5,8 +5,10 @@
 //     SECONDS (5); the CPU time the process spends besides the writer, as a
 //     share of one CPU. The file starts with START_RECORDS (100,000).
 //   follow_bench latency [POINTS] [ROUNDS]
-//     a plot of POINTS points (10,000,000); each round appends 1,000 records
-//     in one write and times it until the graph shows them, painted.
+//     a plot of POINTS points (10,000,000); each round (5) appends 1,000
+//     records in one write and times it until the graph shows them, painted.
+//     Rounds are 5 s apart: each append comes after a quiet spell, as the
+//     watch answers a file that keeps growing at most every 5 s.
 // Both check that the store then holds what a full load of the file holds.
 #include "ListLoader.h"
 #include "Plot_Quenfy_common.h"
@@ -167,7 +169,7 @@ int latencyBench(const std::string &path, long long points, int rounds)
     std::vector<double> times;
     long long at = points;
     for (int r = 0; r < rounds; ++r) {
-        QTest::qWait(300);
+        QTest::qWait(5100);
         const std::string more = records(at, 1000, true);
         at += 1000;
         const double t0 = seconds();
@@ -206,7 +208,7 @@ int main(int argc, char **argv)
         if (mode == "cpu")
             result = cpuBench(path, argc > 2 ? std::atof(argv[2]) : 5.0, argc > 3 ? std::atoll(argv[3]) : 100000);
         else
-            result = latencyBench(path, argc > 2 ? std::atoll(argv[2]) : 10000000, argc > 3 ? std::atoi(argv[3]) : 10);
+            result = latencyBench(path, argc > 2 ? std::atoll(argv[2]) : 10000000, argc > 3 ? std::atoi(argv[3]) : 5);
         platform::testing::panelWidget(panelHandle)->close();
     });
     Plot_Quenfy_main(1, programArgs);

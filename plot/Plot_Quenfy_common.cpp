@@ -129,14 +129,15 @@ void unwatch()
 
 void followStep(void *);
 
-// Reads the file whole for following, then watches it.
+// Reads the file whole for following, then watches it. No watch calls in
+// while it reads (the progress shown lets the loop run); a file that does
+// not open leaves the one followed before.
 quenfy::LoadReport startFollowing(QFYDATA *data, const char *path, const quenfy::LoadProgress &progress)
 {
+    unwatch();
     const quenfy::LoadReport report = g_follower.start(data, path, progress);
-    if (report.outcome == quenfy::LoadOutcome::Loaded) {
-        unwatch();
-        g_watch = WatchFile(path, 500, followStep, nullptr);
-    }
+    if (g_follower.following())
+        g_watch = WatchFile(g_follower.path().c_str(), 500, followStep, nullptr);
     return report;
 }
 

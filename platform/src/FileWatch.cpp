@@ -12,13 +12,28 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 #include <memory>
 
 namespace platform {
 namespace {
 
-constexpr int kLeastGapMs = 100;
+constexpr qint64 kLeastGapMs = 100;
+constexpr qint64 kMostGapMs = 5000;
+// Calls come this many times their cost apart: the program's answer to a
+// growing file then takes about a twenty-fifth of a processor at most.
+constexpr qint64 kGapPerCost = 25;
+// Posted after a call, behind the redraws it asked for (those are posted
+// at low priority): the call's cost is taken when it arrives.
+constexpr QEvent::Type kCallDone = static_cast<QEvent::Type>(QEvent::User + 0x5f1);
+
+qint64 threadCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 class FileWatch : public QObject {
 public:
@@ -26,7 +41,7 @@ public:
         : path_(path), fn_(fn), data_(data)
     {
         QObject::connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { notice(); });
-        poll_.setInterval(std::max(intervalMs, kLeastGapMs));
+        poll_.setInterval(std::max(intervalMs, static_cast<int>(kLeastGapMs)));
         QObject::connect(&poll_, &QTimer::timeout, this, [this] { call(); });
         pending_.setSingleShot(true);
         QObject::connect(&pending_, &QTimer::timeout, this, [this] { call(); });
@@ -57,16 +72,24 @@ private:
     {
         deafen();
         if (!pending_.isActive())
-            pending_.start(static_cast<int>(std::max<qint64>(0, kLeastGapMs - since_.elapsed())));
+            pending_.start(static_cast<int>(std::max<qint64>(0, gap_ - since_.elapsed())));
+    }
+
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kCallDone)
+            return QObject::event(e);
+        gap_ = std::clamp((threadCpuMs() - cpuAtCall_) * kGapPerCost, kLeastGapMs, kMostGapMs);
+        return true;
     }
 
     void call()
     {
         if (ended_ || busy_)
             return;
-        if (since_.elapsed() < kLeastGapMs) {
+        if (since_.elapsed() < gap_) {
             if (!pending_.isActive())
-                pending_.start(static_cast<int>(kLeastGapMs - since_.elapsed()));
+                pending_.start(static_cast<int>(gap_ - since_.elapsed()));
             return;
         }
         pending_.stop();
@@ -75,8 +98,10 @@ private:
         listen();
         since_.restart();
         busy_ = true;
+        cpuAtCall_ = threadCpuMs();
         fn_(data_);
         busy_ = false;
+        QCoreApplication::postEvent(this, new QEvent(kCallDone), Qt::LowEventPriority - 1);
     }
 
     void listen()
@@ -91,6 +116,8 @@ private:
     QFileSystemWatcher watcher_;
     QTimer poll_, pending_;
     QElapsedTimer since_;
+    qint64 gap_ = kLeastGapMs;
+    qint64 cpuAtCall_ = 0;
     bool busy_ = false;
     bool ended_ = false;
 };

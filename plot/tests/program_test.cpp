@@ -345,8 +345,11 @@ TEST_F(ProgramTest, FollowingShowsAppendsKeepsTheZoomAndStopsAtATwentyFirstNumbe
         QApplication::sendEvent(graph, &wheel);
         ASSERT_TRUE(graph->isViewChanged());
         const auto view = graph->currentGeometry().xRange;
-        append(" 25\n6 1 36\n");
+        append(" 25\n6 1 3");
         ASSERT_TRUE(waitFor([&] { return xs().size() == 5; })) << xs().size();
+        EXPECT_EQ(plots()[0].y.back(), 3) << "as a load reads the file now";
+        append("6\n");
+        ASSERT_TRUE(waitFor([&] { return plots()[0].y.back() == 36; }));
         EXPECT_EQ(plots()[0].y, (std::vector<double>{0, 1, 9, 25, 36}));
         EXPECT_TRUE(graph->isViewChanged());
         EXPECT_EQ(graph->currentGeometry().xRange, view);

@@ -19,7 +19,11 @@ extern "C" {
  * loop when the system says the file changed (written, cut short, replaced
  * by name, removed), and every `intervalMs` milliseconds in any case, for
  * file systems that give no notice. Notices that come in a burst give one
- * call, and calls come at least 100 ms apart. The file need not exist yet.
+ * call. Calls come at least 100 ms apart, and further when answering one
+ * (the call, and the redraws it asked for) costs more: 25 times that
+ * processor time apart, up to 5 s, so that following a file that never
+ * stops growing takes about 4 % of a processor. A notice after a
+ * quiet spell is answered at once. The file need not exist yet.
  * Gives a watch handle (1 or more) or a negative status. */
 typedef void (*FileWatchCallbackPtr)(void *callbackData);
 PLATFORM_API int WatchFile(const char *path, int intervalMs, FileWatchCallbackPtr fn, void *callbackData);
