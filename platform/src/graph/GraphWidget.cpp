@@ -1200,6 +1200,13 @@ bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, cons
     keep = std::min(keep, plot.count);
     plot.x.resize(keep);
     plot.y.resize(keep);
+    // Room grows by an eighth, not twofold: the copy of a plot of millions
+    // of points stays near its size.
+    if (plot.x.capacity() < keep + n) {
+        const std::size_t room = keep + n + (keep + n) / 8;
+        plot.x.reserve(room);
+        plot.y.reserve(room);
+    }
     plot.x.insert(plot.x.end(), x, x + n);
     plot.y.insert(plot.y.end(), y, y + n);
     plot.count = keep + n;
