@@ -1080,7 +1080,8 @@ struct alignas(64) Stretch {
     }
 };
 
-// Line ends (LF) among the first `offset` bytes of the file.
+} // namespace
+
 long long lineEndsBefore(const char *path, long long offset)
 {
     std::unique_ptr<std::FILE, FileCloser> f(AnsiFopen(path, "rb"));
@@ -1100,6 +1101,8 @@ long long lineEndsBefore(const char *path, long long offset)
     }
     return lines;
 }
+
+namespace {
 
 // Where a large file is cut in two for two cores: the start of the first
 // line after its middle. -1 when the file is too small to be worth it.

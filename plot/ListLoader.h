@@ -121,4 +121,7 @@ struct LoadOptions {
 LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress = {},
                         const LoadOptions &options = {});
 
+// Line ends (LF) among the first `offset` bytes of the file at `path`.
+long long lineEndsBefore(const char *path, long long offset);
+
 } // namespace quenfy

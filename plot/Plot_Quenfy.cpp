@@ -36,6 +36,11 @@ int main(int argc, char *argv[])
         return -1;
     Initialize_Plot_Quenfy_Before_DisplayPanel();
     const quenfy::Settings &remembered = quenfy::restoreSession();
+    if (quenfy::followSetting()) {
+        // Remembered on: the file loaded next is followed.
+        SetCtrlVal(panelHandle, PANEL_FOLLOW, 1);
+        Follow_Quenfy_Data(&qfydata, 1);
+    }
     DisplayPanel(panelHandle);
     if (file) {
         takePath(file);
@@ -48,6 +53,7 @@ int main(int argc, char *argv[])
     }
     RunUserInterface();
     quenfy::saveSession();
+    Follow_Quenfy_Data(&qfydata, 0);
     DiscardPanel(panelHandle);
     return 0;
 }
@@ -215,6 +221,17 @@ PLATFORM_CALLBACK int ckCompare(int, int, int event, void *, intptr_t, intptr_t)
     if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
         GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
         Plot_Quenfy_Data(&qfydata, number);
+    return 0;
+}
+
+PLATFORM_CALLBACK int tgFollow(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    int on = 0;
+    GetCtrlVal(panelHandle, PANEL_FOLLOW, &on);
+    quenfy::setFollowSetting(on != 0);
+    Follow_Quenfy_Data(&qfydata, on);
     return 0;
 }
 

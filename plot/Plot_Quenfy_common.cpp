@@ -2,10 +2,13 @@
 #include "Plot_Quenfy_common.h"
 
 #include "Compare.h"
+#include "ListFollow.h"
 #include "ListLoader.h"
 #include "StatusText.h"
+#include "platform/Following.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +94,56 @@ std::string fileNameOf(const char *path)
     return slash ? slash + 1 : path;
 }
 
+// ---- Following the loaded file ----------------------------------------------
+
+quenfy::ListFollower g_follower;
+bool g_followOn = false;
+int g_watch = 0;
+std::string g_loadedPath;
+// The plot on the graph: its handle, its number and its points, with the
+// range of x and y over the first `rangePoints` of them.
+struct Shown {
+    int plot = 0;
+    int number = 0;
+    int points = 0;
+    int rangePoints = 0;
+    quenfy::ValueRange x, y;
+    bool compared = false; // other numbers drawn beside it
+} g_shown;
+
+// The last load's report, as following has brought it on.
+quenfy::LoadReport g_report;
+
+std::string loadStatus(const QFYDATA *data, const quenfy::LoadReport &report)
+{
+    g_report = report;
+    std::string text = quenfy::loadStatusText(data->num_kinds, report);
+    if (g_follower.following())
+        text += "  ·  " + quenfy::followingText(report.records);
+    return text;
+}
+
+void unwatch()
+{
+    if (g_watch > 0)
+        UnwatchFile(g_watch);
+    g_watch = 0;
+}
+
+void followStep(void *);
+
+// Reads the file whole for following, then watches it. No watch calls in
+// while it reads (the progress shown lets the loop run); a file that does
+// not open leaves the one followed before.
+quenfy::LoadReport startFollowing(QFYDATA *data, const char *path, const quenfy::LoadProgress &progress)
+{
+    unwatch();
+    const quenfy::LoadReport report = g_follower.start(data, path, progress);
+    if (g_follower.following())
+        g_watch = WatchFile(g_follower.path().c_str(), 500, followStep, nullptr);
+    return report;
+}
+
 } // namespace
 
 int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
@@ -103,6 +156,11 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
     // run again) releases the store that one set up; the first finds none.
     Finish_Quenfy_Data(&qfydata);
     Initialize_Quenfy_Data(&qfydata, PLOTQUENFY_CAPACITY);
+    unwatch();
+    g_follower.stop();
+    g_followOn = false;
+    g_loadedPath.clear();
+    g_shown = Shown{};
     return 0;
 }
 
@@ -153,15 +211,20 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
 {
     // A path that gives nothing to load (none, unreadable, a folder, an
     // empty file) changes nothing but the status line, which says why.
+    // An empty file is followed all the same: a logger may just have made it.
     const quenfy::FileCheck check = quenfy::checkListFile(path);
-    if (check.problem != quenfy::FileProblem::None) {
+    if (check.problem != quenfy::FileProblem::None && !(g_followOn && check.problem == quenfy::FileProblem::Empty)) {
         showStatus(quenfy::fileProblemText(check, path));
         return;
     }
     quenfy::LoadReport report;
     try {
         LoadFeedback feedback;
-        report = quenfy::loadListFile(data, path, std::ref(feedback));
+        if (g_followOn) {
+            report = startFollowing(data, path, std::ref(feedback));
+        } else {
+            report = quenfy::loadListFile(data, path, std::ref(feedback));
+        }
     } catch (const std::bad_alloc &) {
         // The reading itself ran out of memory (a buffer for a huge field).
         report.outcome = quenfy::LoadOutcome::NoMemory;
@@ -193,13 +256,15 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     }
     quenfy::refillCompareList(data);
     ++g_loads;
-    g_loadStatus = quenfy::loadStatusText(data->num_kinds, report);
+    g_loadStatus = loadStatus(data, report);
     g_fileName = fileNameOf(path);
+    g_loadedPath = path;
     showStatus(g_loadStatus);
     if (index < 0 || index >= data->num_kinds) {
         // Nothing to show: the graph must not keep the previous file's points.
         DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
         SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(""));
+        g_shown = Shown{};
         return;
     }
     SetCtrlIndex(panelHandle, PANEL_NUMBER, index);
@@ -222,6 +287,7 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
         title += (k ? ", " : "") + std::to_string(drawn[k]);
     title += g_fileName.empty() ? "" : " · " + g_fileName;
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(title.c_str()));
+    g_shown = {plot, number, xy.num_points, 0, {}, {}, drawn.size() > 1};
     const std::string shown = quenfy::shownStatusText(number, xy.x, xy.y, xy.num_points);
     showStatus(g_loadStatus.empty() ? shown : g_loadStatus + "  |  " + shown);
 }
@@ -237,4 +303,136 @@ int Find_Number_Index(const QFYDATA *data, int number)
         if (data->numbers[i] == number)
             return i;
     return -1;
+}
+
+// ---- Following ------------------------------------------------------------------
+
+namespace {
+
+// The selector again after the numbers changed, the shown number still
+// picked where it is left.
+void refillSelector(const QFYDATA *data)
+{
+    DeleteListItem(panelHandle, PANEL_NUMBER, 0, -1);
+    for (int i = 0; i < data->num_kinds; ++i) {
+        std::snprintf(Buffer, PLOTQUENFY_PATH_LEN, "%d", data->numbers[i]);
+        InsertListItem(panelHandle, PANEL_NUMBER, i, Buffer, data->numbers[i]);
+    }
+    const int i = Find_Number_Index(data, g_shown.number);
+    if (g_shown.plot > 0 && i >= 0)
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, i);
+}
+
+// What a step read, on the panel: the shown plot extended in place (a
+// person's zoom or pan stays), or drawn again after the file was read
+// whole; the first number drawn once there is one.
+void showFollowed(QFYDATA *data, bool appended)
+{
+    if (g_follower.tableChanged()) {
+        refillSelector(data);
+        quenfy::refillCompareList(data);
+    }
+    g_loadStatus = loadStatus(data, g_follower.report());
+    const int i = Find_Number_Index(data, g_shown.number);
+    // Numbers compared beside the shown one are drawn again with it.
+    if (g_shown.plot <= 0 || i < 0 || !appended || g_shown.compared) {
+        if (i >= 0 && g_shown.plot > 0) {
+            Plot_Quenfy_Data(data, g_shown.number);
+        } else if (data->num_kinds > 0) {
+            SetCtrlIndex(panelHandle, PANEL_NUMBER, 0);
+            Plot_Quenfy_Data(data, data->numbers[0]);
+        } else {
+            DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
+            g_shown = Shown{};
+            showStatus(g_loadStatus);
+        }
+        return;
+    }
+    const DATAXY &xy = data->xy[i];
+    const int keep = std::min(g_follower.kept(g_shown.number), g_shown.points);
+    if (keep < g_shown.points || xy.num_points > keep)
+        ExtendGraphPlot(panelHandle, PANEL_GRAPH, g_shown.plot, keep, xy.x + keep, xy.y + keep, xy.num_points - keep);
+    g_shown.points = xy.num_points;
+    // The range of the points left as they were (kept from step to step:
+    // they do not change), then of those after them.
+    if (keep < g_shown.rangePoints) {
+        g_shown.x = quenfy::rangeOf(xy.x, keep);
+        g_shown.y = quenfy::rangeOf(xy.y, keep);
+    } else {
+        g_shown.x = quenfy::joined(g_shown.x, quenfy::rangeOf(xy.x + g_shown.rangePoints, keep - g_shown.rangePoints));
+        g_shown.y = quenfy::joined(g_shown.y, quenfy::rangeOf(xy.y + g_shown.rangePoints, keep - g_shown.rangePoints));
+    }
+    g_shown.rangePoints = keep;
+    const auto x = quenfy::joined(g_shown.x, quenfy::rangeOf(xy.x + keep, xy.num_points - keep));
+    const auto y = quenfy::joined(g_shown.y, quenfy::rangeOf(xy.y + keep, xy.num_points - keep));
+    showStatus(g_loadStatus + "  |  " + quenfy::shownStatusText(g_shown.number, xy.num_points, x, y));
+}
+
+void stopFollowing()
+{
+    unwatch();
+    g_follower.stop();
+    g_followOn = false;
+    SetCtrlVal(panelHandle, PANEL_FOLLOW, 0);
+}
+
+// Called by the watch: the file may have changed.
+void followStep(void *)
+{
+    QFYDATA *data = &qfydata;
+    switch (g_follower.step(data)) {
+    case quenfy::ListFollower::Step::Unchanged:
+        return;
+    case quenfy::ListFollower::Step::Gone:
+        showStatus(quenfy::followWaitingText(g_follower.path().c_str()));
+        return;
+    case quenfy::ListFollower::Step::NoMemory:
+        fatal("데이터 메모리 할당 에러입니다. 프로그램을 종료합니다.");
+    case quenfy::ListFollower::Step::TooManyNumbers: {
+        // Ending the program would take the view from a person watching a
+        // logger: what was read before that number stays shown.
+        const int number = g_follower.refusedNumber();
+        showFollowed(data, true);
+        stopFollowing();
+        g_loadStatus = loadStatus(data, g_follower.report());
+        showStatus(quenfy::followStoppedText(number, data->max_kinds) + "  |  " + g_loadStatus);
+        return;
+    }
+    case quenfy::ListFollower::Step::Appended:
+        showFollowed(data, true);
+        return;
+    case quenfy::ListFollower::Step::Reloaded:
+        showFollowed(data, false);
+        return;
+    }
+}
+
+} // namespace
+
+void Follow_Quenfy_Data(QFYDATA *data, int on)
+{
+    g_followOn = on != 0;
+    if (!g_followOn) {
+        stopFollowing();
+        if (!g_loadedPath.empty()) {
+            // The status line without the following mark; the graph as it is.
+            g_loadStatus = loadStatus(data, g_report);
+            const int i = Find_Number_Index(data, g_shown.number);
+            if (g_shown.plot > 0 && i >= 0) {
+                const DATAXY &xy = data->xy[i];
+                showStatus(g_loadStatus + "  |  " + quenfy::shownStatusText(g_shown.number, xy.x, xy.y, xy.num_points));
+            } else {
+                showStatus(g_loadStatus);
+            }
+        }
+        return;
+    }
+    // The loaded file is read whole again: only so is it known where its
+    // reading is settled. With none loaded yet, the next load follows.
+    if (g_loadedPath.empty())
+        return;
+    const std::string path = g_loadedPath;
+    int index = 0;
+    GetCtrlIndex(panelHandle, PANEL_NUMBER, &index);
+    Process_Quenfy_Data(data, path.c_str(), std::max(index, 0));
 }

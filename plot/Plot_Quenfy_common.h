@@ -13,7 +13,8 @@ enum {
     PANEL_NUMBER = 7,   // the number selector, items carry the number
     PANEL_STATUS = 8,   // a line saying what the last load found
     PANEL_COMPARE = 9,  // the numbers to draw beside the selector's
-    PANEL_RECENT = 10   // the files loaded lately, items carry their place
+    PANEL_RECENT = 10,  // the files loaded lately, items carry their place
+    PANEL_FOLLOW = 11   // 따라가기: read the loaded file on as it grows
 };
 
 // The points of one number.
@@ -54,5 +55,9 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index);
 void Plot_Quenfy_Data(QFYDATA *data, int number);
 // How many loads have put a file's points in the store since the start.
 int Quenfy_Load_Count(void);
+// Following on or off. On, the loaded file (or the next one loaded) is
+// read whole, then watched: what is appended to it is read and shown as it
+// comes; a file cut short or replaced is read whole again.
+void Follow_Quenfy_Data(QFYDATA *data, int on);
 // The table index of `number`, or -1.
 int Find_Number_Index(const QFYDATA *data, int number);

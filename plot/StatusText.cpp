@@ -47,19 +47,9 @@ std::string shortNumber(double v)
     return buf;
 }
 
-// "a ~ b" over the values that are numbers; "-" when none is.
-std::string range(const double *v, int n)
+std::string rangeText(const ValueRange &r)
 {
-    double lo = 0, hi = 0;
-    bool any = false;
-    for (int i = 0; i < n; ++i) {
-        if (std::isnan(v[i]))
-            continue;
-        lo = any ? std::fmin(lo, v[i]) : v[i];
-        hi = any ? std::fmax(hi, v[i]) : v[i];
-        any = true;
-    }
-    return any ? shortNumber(lo) + " ~ " + shortNumber(hi) : std::string("-");
+    return r.any ? shortNumber(r.lo) + " ~ " + shortNumber(r.hi) : std::string("-");
 }
 
 bool blank(int c)
@@ -69,12 +59,53 @@ bool blank(int c)
 
 } // namespace
 
-std::string shownStatusText(int number, const double *x, const double *y, int points)
+ValueRange rangeOf(const double *v, long long n)
+{
+    ValueRange r;
+    for (long long i = 0; i < n; ++i) {
+        if (std::isnan(v[i]))
+            continue;
+        r.lo = r.any ? std::fmin(r.lo, v[i]) : v[i];
+        r.hi = r.any ? std::fmax(r.hi, v[i]) : v[i];
+        r.any = true;
+    }
+    return r;
+}
+
+ValueRange joined(const ValueRange &a, const ValueRange &b)
+{
+    if (!a.any || !b.any)
+        return a.any ? a : b;
+    return {true, std::fmin(a.lo, b.lo), std::fmax(a.hi, b.hi)};
+}
+
+std::string shownStatusText(int number, int points, const ValueRange &x, const ValueRange &y)
 {
     std::string text = "번호 " + std::to_string(number) + ": 점 " + grouped(points) + "개";
     if (points > 0)
-        text += ", x " + range(x, points) + ", y " + range(y, points);
+        text += ", x " + rangeText(x) + ", y " + rangeText(y);
     return text;
+}
+
+std::string shownStatusText(int number, const double *x, const double *y, int points)
+{
+    return shownStatusText(number, points, rangeOf(x, points), rangeOf(y, points));
+}
+
+std::string followingText(long long records)
+{
+    return "따라가는 중: 레코드 " + grouped(records) + "개";
+}
+
+std::string followStoppedText(int number, int capacity)
+{
+    return "번호 " + std::to_string(number) + "이(가) 와서 번호 종류가 " + std::to_string(capacity) +
+           "개를 넘었습니다. 따라가기를 멈췄고, 보이는 것은 그대로입니다.";
+}
+
+std::string followWaitingText(const char *path)
+{
+    return "따라가는 파일을 지금 열 수 없습니다 (\"" + std::string(path) + "\"). 다시 생기면 읽습니다.";
 }
 
 FileCheck checkListFile(const char *path)

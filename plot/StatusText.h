@@ -24,6 +24,23 @@ std::string loadStatusText(int numbers, const LoadReport &report);
 // The number shown: its own points and the range of its x and y.
 std::string shownStatusText(int number, const double *x, const double *y, int points);
 
+// The smallest and largest of values, those that are not numbers left out;
+// kept and joined so that a growing series is not read again whole.
+struct ValueRange {
+    bool any = false;
+    double lo = 0, hi = 0;
+};
+ValueRange rangeOf(const double *v, long long n);
+ValueRange joined(const ValueRange &a, const ValueRange &b);
+std::string shownStatusText(int number, int points, const ValueRange &x, const ValueRange &y);
+
+// While a file is followed: that it is, and the records read so far.
+std::string followingText(long long records);
+// Why following stopped: a number came that the table has no room for.
+std::string followStoppedText(int number, int capacity);
+// The followed file cannot be opened at the moment.
+std::string followWaitingText(const char *path);
+
 // Why a path gives nothing to load. Such a path changes nothing: the
 // selector, the graph and the store keep the earlier file's.
 enum class FileProblem {

@@ -7,6 +7,7 @@
 
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
+#include "platform/Following.h"
 #include "platform/PlatformTesting.h"
 
 #include <QApplication>
@@ -513,6 +514,19 @@ int DeleteGraphPlot(int panel, int control, int plot, int refresh)
         if (refresh == VAL_IMMEDIATE_DRAW)
             g->repaint();
         return PLATFORM_OK;
+    });
+}
+
+int ExtendGraphPlot(int panel, int control, int plot, int keep, const double *x, const double *y, int n)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g)
+            return PLATFORM_ERR_ATTRIBUTE;
+        if (keep < 0 || n < 0 || (n > 0 && (!x || !y)))
+            return PLATFORM_ERR_ARGUMENT;
+        return g->extendPlot(plot, static_cast<size_t>(keep), x, y, static_cast<size_t>(n)) ? PLATFORM_OK
+                                                                                            : PLATFORM_ERR_INDEX;
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QFormLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -90,8 +92,37 @@ protected:
 // Our own dialog (the same on every desktop), in details: names, sizes and
 // dates in columns wide enough to read, and the name field holding the focus
 // so that typing gives a name at once.
+// Files' types and icons told from their names alone: reading a file to
+// tell its type never returns on files that never end (/proc/kmsg, a pipe),
+// and the dialog would hang on the folder that holds one.
+class NameOnlyIcons : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::icon(info);
+        const QMimeType mime = byName(info);
+        return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), QFileIconProvider::icon(File)));
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);
+        const QMimeType mime = byName(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeType byName(const QFileInfo &info) const { return mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension); }
+    QMimeDatabase mimes_;
+};
+
 void readyForAName(QFileDialog &dialog)
 {
+    // One for the program's life: the dialog's reading thread may still ask
+    // it while the dialog goes.
+    static NameOnlyIcons *const icons = new NameOnlyIcons;
+    dialog.setIconProvider(icons);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.resize(760, 460);

@@ -463,3 +463,31 @@ TEST(GraphWidget, DeletesPlotsByHandleOrAll)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GraphWidget, ExtendedPlotsRescaleToTheirPointsAndKeepAZoom)
+{
+    Widget g;
+    const int plot = g.w.addPlot({0, 1, 2}, {0, 1, 2}, look(0, 13));
+    // Points taken back and others added: the axes cover what is there now.
+    ASSERT_TRUE(g.w.extendPlot(plot, 2, std::vector<double>{2, 3}.data(), std::vector<double>{1000, 3}.data(), 2));
+    EXPECT_EQ(g.w.plots()[0].x->size(), 4u);
+    EXPECT_GE(g.w.currentGeometry().yRange.second, 1000);
+    const double x5[] = {4}, y5[] = {4};
+    ASSERT_TRUE(g.w.extendPlot(plot, 2, x5, y5, 1));
+    EXPECT_EQ(*g.w.plots()[0].y, (std::vector<double>{0, 1, 4}));
+    EXPECT_LT(g.w.currentGeometry().yRange.second, 10);
+    EXPECT_TRUE(g.w.plots()[0].sortedX);
+
+    // A view a person chose stays while the plot grows.
+    g.w.setView({0.5, 1.5}, {0.5, 1.5});
+    const double x6[] = {5, 4.5}, y6[] = {50, 5};
+    ASSERT_TRUE(g.w.extendPlot(plot, 3, x6, y6, 2));
+    EXPECT_TRUE(g.w.isViewChanged());
+    EXPECT_EQ(g.w.currentGeometry().xRange, (std::pair<double, double>{0.5, 1.5}));
+    EXPECT_FALSE(g.w.plots()[0].sortedX);
+    EXPECT_FALSE(g.w.extendPlot(plot + 1, 0, x6, y6, 1));
+}
+
+} // namespace

@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -312,6 +313,78 @@ TEST_F(ProgramTest, GraphKeysWorkWhileThePointerIsOverItWhereverFocusIs)
         path->end(false);
         QTest::keyClick(path, Qt::Key_Space);
         EXPECT_EQ(path->text(), before + QLatin1Char(' '));
+    });
+}
+
+// Lets the program's loop run until `done`, for a few seconds at most.
+bool waitFor(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 400 && !done(); ++i)
+        QTest::qWait(25);
+    return done();
+}
+
+TEST_F(ProgramTest, FollowingShowsAppendsKeepsTheZoomAndStopsAtATwentyFirstNumber)
+{
+    const std::string file = write("f.list", "0 1 0\n1 1 1\n2 2 5\n");
+    auto append = [&](const std::string &text) { std::ofstream(file, std::ios::binary | std::ios::app) << text; };
+    auto xs = [] { return plots().empty() ? std::vector<double>{} : plots()[0].x; };
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
+        ASSERT_TRUE(follow && !follow->isChecked()) << "off at start";
+        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        ASSERT_TRUE(follow->isChecked());
+        EXPECT_NE(statusShown().find("따라가는 중: 레코드 3개"), std::string::npos) << statusShown();
+
+        // Appended records, one of them of a new number: the plot grows in
+        // place, the selector takes the number in order.
+        append("3 1 9\n4 0 2\n5 1");
+        ASSERT_TRUE(waitFor([&] { return xs().size() == 3; })) << xs().size();
+        EXPECT_EQ(xs(), (std::vector<double>{0, 1, 3}));
+        EXPECT_EQ(plots().size(), 1u);
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"0", "1", "2"}));
+        EXPECT_EQ(control<QComboBox>(PANEL_NUMBER)->currentText().toStdString(), "1");
+        EXPECT_NE(statusShown().find("레코드 5개"), std::string::npos) << statusShown();
+
+        // Zoomed in, the view stays while the record cut at the end is
+        // completed and more come.
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        const QPoint centre = graph->currentGeometry().area.center();
+        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(graph, &wheel);
+        ASSERT_TRUE(graph->isViewChanged());
+        const auto view = graph->currentGeometry().xRange;
+        append(" 25\n6 1 3");
+        ASSERT_TRUE(waitFor([&] { return xs().size() == 5; })) << xs().size();
+        EXPECT_EQ(plots()[0].y.back(), 3) << "as a load reads the file now";
+        append("6\n");
+        ASSERT_TRUE(waitFor([&] { return plots()[0].y.back() == 36; }));
+        EXPECT_EQ(plots()[0].y, (std::vector<double>{0, 1, 9, 25, 36}));
+        EXPECT_TRUE(graph->isViewChanged());
+        EXPECT_EQ(graph->currentGeometry().xRange, view);
+
+        // Cut short: read whole again.
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "7 1 7\n";
+        ASSERT_TRUE(waitFor([&] { return xs() == std::vector<double>{7}; })) << xs().size();
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1"}));
+
+        // Twenty numbers and then a twenty-first: following stops, what came
+        // before that record stays shown, the program goes on.
+        std::string more = "8 1 8\n";
+        for (int n = 2; n <= 20; ++n)
+            more += std::to_string(n) + " " + std::to_string(n) + " 0\n";
+        append(more + "9 21 0\n10 1 10\n");
+        ASSERT_TRUE(waitFor([&] { return !follow->isChecked(); }));
+        EXPECT_EQ(xs(), (std::vector<double>{7, 8}));
+        EXPECT_EQ(selectorLabels().size(), 20u);
+        EXPECT_NE(statusShown().find("번호 21이(가) 와서"), std::string::npos) << statusShown();
+        EXPECT_EQ(statusShown().find("따라가는 중"), std::string::npos) << statusShown();
+        append("11 1 11\n");
+        QTest::qWait(700);
+        EXPECT_EQ(xs().size(), 2u) << "no longer followed";
     });
 }
 

@@ -1239,19 +1239,16 @@ std::vector<GraphWidget::PlotView> GraphWidget::plots() const
     return out;
 }
 
-int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const PlotLook &look)
+namespace {
+
+// Takes the points from `from` on into the plot's bounds and x order.
+void takeIn(Plot &plot, std::size_t from)
 {
-    auto plot = std::make_unique<Plot>();
-    plot->handle = d->nextHandle++;
-    plot->count = std::min(x.size(), y.size());
-    plot->x = std::move(x);
-    plot->y = std::move(y);
-    plot->look = look;
-    Bounds &b = plot->bounds;
-    for (std::size_t i = 0; i < plot->count; ++i) {
-        const double xv = plot->x[i], yv = plot->y[i];
-        if (!std::isfinite(xv) || (i > 0 && !(xv >= plot->x[i - 1])))
-            plot->sortedX = false;
+    Bounds &b = plot.bounds;
+    for (std::size_t i = from; i < plot.count; ++i) {
+        const double xv = plot.x[i], yv = plot.y[i];
+        if (!std::isfinite(xv) || (i > 0 && !(xv >= plot.x[i - 1])))
+            plot.sortedX = false;
         if (!std::isfinite(xv) || !std::isfinite(yv))
             continue;
         if (!b.any) {
@@ -1263,6 +1260,19 @@ int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const Plo
         b.ylo = std::min(b.ylo, yv);
         b.yhi = std::max(b.yhi, yv);
     }
+}
+
+} // namespace
+
+int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const PlotLook &look)
+{
+    auto plot = std::make_unique<Plot>();
+    plot->handle = d->nextHandle++;
+    plot->count = std::min(x.size(), y.size());
+    plot->x = std::move(x);
+    plot->y = std::move(y);
+    plot->look = look;
+    takeIn(*plot, 0);
     const int handle = plot->handle;
     d->plots.push_back(std::move(plot));
     plotsChanged();
@@ -1285,6 +1295,39 @@ bool GraphWidget::deletePlot(int handle)
     }
     plotsChanged();
     resetView();
+    update();
+    return true;
+}
+
+bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n)
+{
+    const auto it = std::find_if(d->plots.begin(), d->plots.end(),
+                                 [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
+    if (it == d->plots.end())
+        return false;
+    Plot &plot = **it;
+    // Points taken back: the bounds and the order are found again.
+    const std::size_t from = keep < plot.count ? 0 : plot.count;
+    keep = std::min(keep, plot.count);
+    plot.x.resize(keep);
+    plot.y.resize(keep);
+    // Room grows by an eighth, not twofold: the copy of a plot of millions
+    // of points stays near its size.
+    if (plot.x.capacity() < keep + n) {
+        const std::size_t room = keep + n + (keep + n) / 8;
+        plot.x.reserve(room);
+        plot.y.reserve(room);
+    }
+    plot.x.insert(plot.x.end(), x, x + n);
+    plot.y.insert(plot.y.end(), y, y + n);
+    plot.count = keep + n;
+    if (from == 0) {
+        plot.bounds = Bounds{};
+        plot.sortedX = true;
+    }
+    takeIn(plot, from);
+    plot.cached = false;
+    plotsChanged();
     update();
     return true;
 }

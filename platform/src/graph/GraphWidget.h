@@ -40,6 +40,9 @@ public:
     int addPlot(std::vector<double> x, std::vector<double> y, const PlotLook &look);
     // handle -1 removes every plot. False when no such plot.
     bool deletePlot(int handle);
+    // Keeps the first `keep` points of a plot and adds n points after them;
+    // a view a person zoomed or panned to stays. False when no such plot.
+    bool extendPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n);
     int plotCount() const;
     bool hasPlot(int handle) const;
     // The plots as they were given, oldest first.

@@ -1,0 +1,298 @@
+#include "ListFollow.h"
+
+#include "platform/AnsiFiles.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace quenfy {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE *f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Bytes kept from the end of what was read: a file rewritten in place to
+// at least its old size shows there.
+constexpr long long kTailBytes = 64;
+
+bool grow(DATAXY &xy)
+{
+    const long long room = xy.alloc_points;
+    const long long more = std::clamp(room / 8, 1024LL, 1LL << 20);
+    const long long capacity = std::min(room + more, static_cast<long long>(INT_MAX));
+    if (capacity <= room)
+        return false;
+    const size_t bytes = static_cast<size_t>(capacity) * sizeof(double);
+    // Large blocks are moved by remapping their pages, not by copying.
+    auto *x = static_cast<double *>(std::realloc(xy.x, bytes));
+    if (!x)
+        return false;
+    xy.x = x;
+    auto *y = static_cast<double *>(std::realloc(xy.y, bytes));
+    if (!y)
+        return false; // x is larger than it needs to be; both stay valid
+    xy.y = y;
+    xy.alloc_points = static_cast<int>(capacity);
+    return true;
+}
+
+void removeEntry(QFYDATA *data, int i)
+{
+    Finish_DATAXY(&data->xy[i], 1);
+    const int after = data->num_kinds - i - 1;
+    std::memmove(data->numbers + i, data->numbers + i + 1, sizeof(int) * static_cast<size_t>(after));
+    std::memmove(data->counts + i, data->counts + i + 1, sizeof(int) * static_cast<size_t>(after));
+    std::memmove(static_cast<void *>(data->xy + i), data->xy + i + 1, sizeof(DATAXY) * static_cast<size_t>(after));
+    --data->num_kinds;
+    data->numbers[data->num_kinds] = 0;
+    data->counts[data->num_kinds] = 0;
+    data->xy[data->num_kinds] = DATAXY{};
+}
+
+std::vector<int> numbersOf(const QFYDATA *data)
+{
+    return std::vector<int>(data->numbers, data->numbers + data->num_kinds);
+}
+
+} // namespace
+
+bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany)
+{
+    int *const end = data->numbers + data->num_kinds;
+    int *const at = std::lower_bound(data->numbers, end, number);
+    const int i = static_cast<int>(at - data->numbers);
+    if (at == end || *at != number) {
+        if (data->num_kinds == data->max_kinds) {
+            tooMany = true;
+            return false;
+        }
+        const int after = data->num_kinds - i;
+        std::memmove(data->numbers + i + 1, data->numbers + i, sizeof(int) * static_cast<size_t>(after));
+        std::memmove(data->counts + i + 1, data->counts + i, sizeof(int) * static_cast<size_t>(after));
+        std::memmove(static_cast<void *>(data->xy + i + 1), data->xy + i, sizeof(DATAXY) * static_cast<size_t>(after));
+        data->numbers[i] = number;
+        data->counts[i] = 0;
+        data->xy[i] = DATAXY{};
+        ++data->num_kinds;
+    }
+    DATAXY &xy = data->xy[i];
+    if (xy.num_points == xy.alloc_points && !grow(xy))
+        return false;
+    xy.x[xy.num_points] = x;
+    xy.y[xy.num_points] = y;
+    data->counts[i] = ++xy.num_points;
+    return true;
+}
+
+LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgress &progress)
+{
+    LoadReport report;
+    File file(AnsiFopen(path, "rb"));
+    struct stat st {};
+    if (!file || fstat(fileno(file.get()), &st) != 0) {
+        report.outcome = LoadOutcome::CannotOpen;
+        return report;
+    }
+    // Read into a store of its own: the one shown stays until this succeeds.
+    QFYDATA fresh{};
+    Initialize_Quenfy_Data(&fresh, data->max_kinds);
+    const std::string name = path; // `path` may be path_ itself
+    settled_ = Settled{};
+    path_ = name;
+    lineOf_ = -1;
+    progress_ = &progress;
+    const Read read = readFrom(&fresh, file.get(), static_cast<long long>(st.st_size));
+    progress_ = nullptr;
+    if (read != Read::Ok) {
+        Finish_Quenfy_Data(&fresh);
+        path_.clear();
+        report.outcome = read == Read::TooMany ? LoadOutcome::TooManyNumbers : LoadOutcome::NoMemory;
+        return report;
+    }
+    std::swap(data->numbers, fresh.numbers);
+    std::swap(data->counts, fresh.counts);
+    std::swap(data->xy, fresh.xy);
+    std::swap(data->num_kinds, fresh.num_kinds);
+    Finish_Quenfy_Data(&fresh);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    remember(file.get());
+    finishReport(data);
+    return report_;
+}
+
+ListFollower::Step ListFollower::step(QFYDATA *data)
+{
+    tableChanged_ = false;
+    kept_.clear();
+    if (!following())
+        return Step::Unchanged;
+    File file(AnsiFopen(path_.c_str(), "rb"));
+    struct stat st {};
+    if (!file || fstat(fileno(file.get()), &st) != 0)
+        return Step::Gone;
+    const long long size = st.st_size;
+    if (st.st_dev != device_ || st.st_ino != inode_ || !sameTail(file.get(), size)) {
+        const std::vector<int> before = numbersOf(data);
+        // Until the new reading succeeds, every point stays as it was.
+        for (int i = 0; i < data->num_kinds; ++i)
+            kept_.emplace_back(data->numbers[i], data->xy[i].num_points);
+        const LoadReport r = start(data, path_.c_str());
+        switch (r.outcome) {
+        case LoadOutcome::Loaded:
+            kept_.clear();
+            tableChanged_ = numbersOf(data) != before;
+            return Step::Reloaded;
+        case LoadOutcome::TooManyNumbers: return Step::TooManyNumbers;
+        case LoadOutcome::CannotOpen: return Step::Gone;
+        default: return Step::NoMemory;
+        }
+    }
+    if (size == end_)
+        return Step::Unchanged;
+    const std::vector<int> before = numbersOf(data);
+    const LoadReport old = report_;
+    rollBack(data);
+    for (int i = 0; i < data->num_kinds; ++i)
+        kept_.emplace_back(data->numbers[i], data->xy[i].num_points);
+    const Read read = readFrom(data, file.get(), size);
+    remember(file.get());
+    finishReport(data);
+    tableChanged_ = numbersOf(data) != before;
+    if (read == Read::TooMany)
+        return Step::TooManyNumbers;
+    if (read == Read::NoMemory)
+        return Step::NoMemory;
+    // Bytes that only continue what was provisional may change nothing.
+    bool same = !tableChanged_ && report_.records == old.records && report_.dropped == old.dropped &&
+                report_.spanningRecords == old.spanningRecords;
+    for (const auto &[number, points] : kept_)
+        same = same && points == data->xy[Find_Number_Index(data, number)].num_points;
+    return same ? Step::Unchanged : Step::Appended;
+}
+
+int ListFollower::kept(int number) const
+{
+    for (const auto &[n, points] : kept_)
+        if (n == number)
+            return points;
+    return 0;
+}
+
+// Takes back what was read after the settled place: points, and numbers
+// that only provisional records brought.
+void ListFollower::rollBack(QFYDATA *data)
+{
+    for (int i = data->num_kinds - 1; i >= 0; --i) {
+        const auto it = std::lower_bound(settled_.counts.begin(), settled_.counts.end(),
+                                         std::make_pair(data->numbers[i], INT_MIN));
+        const int points = it != settled_.counts.end() && it->first == data->numbers[i] ? it->second : 0;
+        if (points == 0) {
+            removeEntry(data, i);
+            continue;
+        }
+        data->xy[i].num_points = points;
+        data->counts[i] = points;
+    }
+    dropped_ = settled_.dropped;
+    spanning_ = settled_.spanning;
+    firstSpanning_ = settled_.firstSpanning;
+}
+
+ListFollower::Read ListFollower::readFrom(QFYDATA *data, std::FILE *file, long long size)
+{
+    const long long from = settled_.offset;
+    ListScanner scanner(file, static_cast<size_t>(std::clamp(size - from + 1, 1LL << 12, 1LL << 20)));
+    if (!scanner.seek(from))
+        return Read::Ok; // nothing to be read there
+    dropped_ = settled_.dropped;
+    spanning_ = settled_.spanning;
+    firstSpanning_ = settled_.firstSpanning;
+    // After the last record and the one before it: where the reading could
+    // go on from, and what it had counted there.
+    struct Mark {
+        long long offset, dropped, spanning, firstSpanning;
+        int number;
+    };
+    const Mark start{from, 0, spanning_, firstSpanning_, 0};
+    Mark last = start, before = start;
+    long long records = 0;
+    Read result = Read::Ok;
+    double x, y;
+    int number;
+    while (scanner.next(x, number, y)) {
+        bool tooMany = false;
+        if (!appendPoint(data, number, x, y, tooMany)) {
+            refused_ = number;
+            result = tooMany ? Read::TooMany : Read::NoMemory;
+            break;
+        }
+        if (scanner.spanned() && spanning_++ == 0)
+            firstSpanning_ = scanner.recordStart();
+        before = last;
+        last = {scanner.consumed(), scanner.dropped(), spanning_, firstSpanning_, number};
+        if (++records % (1 << 16) == 0 && progress_ && *progress_)
+            (*progress_)(std::min(scanner.consumed(), size), size);
+    }
+    end_ = scanner.consumed();
+    dropped_ = settled_.dropped + scanner.dropped();
+    if (records == 0)
+        return result;
+    // A record that ends where the file ends may still grow: the place to
+    // go on from is then the end of the one before it.
+    const bool open = result == Read::Ok && last.offset >= end_;
+    const Mark &mark = open ? before : last;
+    settled_.offset = mark.offset;
+    settled_.dropped += mark.dropped;
+    settled_.spanning = mark.spanning;
+    settled_.firstSpanning = mark.firstSpanning;
+    settled_.counts.clear();
+    for (int i = 0; i < data->num_kinds; ++i) {
+        const int points = data->xy[i].num_points - (open && data->numbers[i] == last.number ? 1 : 0);
+        if (points > 0)
+            settled_.counts.emplace_back(data->numbers[i], points);
+    }
+    return result;
+}
+
+bool ListFollower::sameTail(std::FILE *file, long long size) const
+{
+    if (size < end_)
+        return false;
+    std::string bytes(tail_.size(), '\0');
+    return std::fseek(file, static_cast<long>(end_ - static_cast<long long>(tail_.size())), SEEK_SET) == 0 &&
+           std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size() && bytes == tail_;
+}
+
+void ListFollower::remember(std::FILE *file)
+{
+    const long long n = std::min(end_, kTailBytes);
+    tail_.assign(static_cast<size_t>(n), '\0');
+    if (std::fseek(file, static_cast<long>(end_ - n), SEEK_SET) != 0 ||
+        std::fread(tail_.data(), 1, tail_.size(), file) != tail_.size())
+        device_ = inode_ = 0; // cut short meanwhile: the next step reads it whole
+}
+
+void ListFollower::finishReport(QFYDATA *data)
+{
+    report_ = LoadReport{};
+    for (int i = 0; i < data->num_kinds; ++i)
+        report_.records += data->xy[i].num_points;
+    report_.dropped = dropped_;
+    report_.spanningRecords = spanning_;
+    if (firstSpanning_ < 0) {
+        firstSpanningLine_ = 0;
+    } else if (lineOf_ != firstSpanning_) {
+        firstSpanningLine_ = 1 + lineEndsBefore(path_.c_str(), firstSpanning_);
+        lineOf_ = firstSpanning_;
+    }
+    report_.firstSpanningLine = firstSpanningLine_;
+}
+
+} // namespace quenfy

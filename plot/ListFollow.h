@@ -1,0 +1,102 @@
+// Following a ".list" file that another program is still writing: the file
+// is read whole once, then each step reads only the bytes appended since,
+// from the last place where the reading is settled, and appends the points
+// to the numbers' arrays. After any series of steps the store holds what a
+// full load of the file as it then stands holds (loadListFile), bit for
+// bit, and report() says what that load's report says.
+//
+// Settled: the bytes up to the end of a record that is followed by at least
+// one more byte (its last field cannot go on), or up to the line end that
+// ends a dropped line. A record whose last field ends at the end of the file
+// ("1.5" may become "1.53"), a record cut short and a dropped line without
+// its line end are read again by the next step, their points taken back
+// first. A file that got smaller, whose last bytes read changed, or that is
+// another file now (replaced by name) is read whole again. No user-interface
+// code here.
+#pragma once
+
+#include "ListLoader.h"
+
+#include <string>
+#include <vector>
+
+namespace quenfy {
+
+class ListFollower {
+public:
+    enum class Step {
+        Unchanged,      // nothing new to read
+        Appended,       // points taken back and appended (see kept())
+        Reloaded,       // read whole again: the store was replaced
+        TooManyNumbers, // a record brought one distinct number more than the table holds:
+                        // the points before it are kept, reading stops there
+        NoMemory,       // the arrays could not grow
+        Gone            // the file cannot be opened now: nothing changed
+    };
+
+    ListFollower() = default;
+    ListFollower(const ListFollower &) = delete;
+    ListFollower &operator=(const ListFollower &) = delete;
+
+    // Reads the file at `path` (code page 949) whole into `data` (set up),
+    // from an empty number table, and follows it from then on. The store
+    // is replaced only when the reading succeeds (outcome Loaded); on
+    // TooManyNumbers or NoMemory it is left as it was.
+    LoadReport start(QFYDATA *data, const char *path, const LoadProgress &progress = {});
+
+    // Reads what was appended since the last step. A step that is not
+    // Unchanged, Gone or Reloaded may have changed any number's points
+    // from kept(number) on; the numbers in the table may have changed
+    // (tableChanged()).
+    Step step(QFYDATA *data);
+
+    // What a full load of the file, as far as it has been read, reports.
+    const LoadReport &report() const { return report_; }
+    // The points of `number` that the last step left as they were.
+    int kept(int number) const;
+    bool tableChanged() const { return tableChanged_; }
+    // The number that a TooManyNumbers step met.
+    int refusedNumber() const { return refused_; }
+    const std::string &path() const { return path_; }
+    bool following() const { return !path_.empty(); }
+    void stop() { path_.clear(); }
+
+private:
+    struct Settled {
+        long long offset = 0;
+        long long dropped = 0;
+        long long spanning = 0;
+        long long firstSpanning = -1; // file offset of the first spanning record's x
+        std::vector<std::pair<int, int>> counts; // (number, points), numbers ascending
+    };
+    enum class Read { Ok, TooMany, NoMemory };
+    Read readFrom(QFYDATA *data, std::FILE *file, long long size);
+    void rollBack(QFYDATA *data);
+    bool sameTail(std::FILE *file, long long size) const;
+    void remember(std::FILE *file);
+    void finishReport(QFYDATA *data);
+
+    std::string path_;
+    unsigned long long device_ = 0, inode_ = 0;
+    long long end_ = 0;          // the end of the file as the last step read it
+    std::string tail_;           // its last bytes, to see a file rewritten in place
+    Settled settled_;
+    long long dropped_ = 0;      // dropped records, provisional ones included
+    long long spanning_ = 0;
+    long long firstSpanning_ = -1;
+    long long firstSpanningLine_ = 0;
+    long long lineOf_ = -1;      // the offset firstSpanningLine_ was counted for
+    LoadReport report_;
+    std::vector<std::pair<int, int>> kept_; // (number, points left as they were)
+    bool tableChanged_ = false;
+    int refused_ = 0;
+    const LoadProgress *progress_ = nullptr;
+};
+
+// Appends a point to `number` in `data`, inserting the number in ascending
+// place when new. Arrays grow by an eighth of their size (at least 1,024
+// points, at most 1 M points at a time). False when the table is full
+// (tooMany set) or memory ran out.
+bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany);
+
+} // namespace quenfy

@@ -1,0 +1,168 @@
+// Following a growing file: after every step the store and the report are
+// what a full load of the file as it then stands gives, bit for bit, however
+// the appends cut its records; a file cut short or replaced is read whole.
+#include "ListFollow.h"
+#include "StoreGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using Step = quenfy::ListFollower::Step;
+
+// Records that run across lines, CR LF, words, a dropped line, hexadecimal,
+// inf and nan, exponents, a number that keeps growing at the end.
+const std::string kAwkward = "# header line\n"
+                             "1 2 3\n"
+                             "4.5 7\n8.25\n"
+                             "9 2 1e3\r\n"
+                             "bad words 1 2 3\n"
+                             "0x1p3 -5 inf\n"
+                             "12 2 nan 13 7 14\r\n"
+                             "1e 2 0x\n"
+                             "15 3 -0.5e-2\n"
+                             "16 9 infinity 17 2\n"
+                             "    18\n"
+                             "19 3 123.456789";
+
+// The store's numbers and the bits of every x and y, with the report's
+// counts: equal only when the two are equal bit for bit.
+std::string dump(const QFYDATA &data, const quenfy::LoadReport &report)
+{
+    std::ostringstream out;
+    out << "records " << report.records << " dropped " << report.dropped << " spanning " << report.spanningRecords
+        << " first line " << report.firstSpanningLine << '\n';
+    for (int i = 0; i < data.num_kinds; ++i) {
+        out << data.numbers[i] << " (" << data.counts[i] << "):";
+        for (int p = 0; p < data.xy[i].num_points; ++p)
+            out << ' ' << std::hex << std::bit_cast<std::uint64_t>(data.xy[i].x[p]) << '/'
+                << std::bit_cast<std::uint64_t>(data.xy[i].y[p]) << std::dec;
+        out << '\n';
+    }
+    return out.str();
+}
+
+class FollowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = ::testing::TempDir() + "follow_" + std::to_string(getpid()) + ".list";
+        write("", std::ios::trunc);
+    }
+    void TearDown() override { std::remove(path.c_str()); }
+
+    void write(const std::string &bytes, std::ios::openmode mode = std::ios::app)
+    {
+        std::ofstream(path, std::ios::binary | std::ios::out | mode) << bytes;
+    }
+    // What a full load of the file gives now.
+    std::string fullLoad() const
+    {
+        StoreGuard full;
+        const quenfy::LoadReport report = quenfy::loadListFile(&full.data, path.c_str());
+        EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+        return dump(full.data, report);
+    }
+    std::string followed() const { return dump(store.data, follower.report()); }
+
+    std::string path;
+    StoreGuard store;
+    quenfy::ListFollower follower;
+};
+
+TEST_F(FollowTest, EveryByteAppendedAloneGivesAFullLoad)
+{
+    ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    for (size_t n = 1; n <= kAwkward.size(); ++n) {
+        write(kAwkward.substr(n - 1, 1));
+        const Step step = follower.step(&store.data);
+        ASSERT_TRUE(step == Step::Appended || step == Step::Unchanged) << "after byte " << n;
+        ASSERT_EQ(followed(), fullLoad()) << "after " << n << " bytes: " << kAwkward.substr(0, n);
+    }
+}
+
+TEST_F(FollowTest, StartedAtEveryCutTheRestAppendedInStepsGivesAFullLoad)
+{
+    // Started on the file cut at every byte, then its rest in two steps
+    // (the first one cut at every byte after).
+    for (size_t cut = 0; cut <= kAwkward.size(); ++cut) {
+        const size_t second = std::min(kAwkward.size(), cut + 1 + cut % 7);
+        write(kAwkward.substr(0, cut), std::ios::trunc);
+        ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+        ASSERT_EQ(followed(), fullLoad()) << "started at " << cut;
+        write(kAwkward.substr(cut, second - cut));
+        follower.step(&store.data);
+        ASSERT_EQ(followed(), fullLoad()) << "started at " << cut << ", grown to " << second;
+        write(kAwkward.substr(second));
+        follower.step(&store.data);
+        ASSERT_EQ(followed(), fullLoad()) << "started at " << cut << ", then whole";
+    }
+}
+
+TEST_F(FollowTest, CutShortRewrittenOrReplacedIsReadWhole)
+{
+    const std::string other = path + ".new";
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    } cases[] = {
+        {"cut short", [&] { std::filesystem::resize_file(path, kAwkward.size() / 2); }},
+        {"emptied", [&] { write("", std::ios::trunc); }},
+        {"written again, longer", [&] { write("100 1 1\n" + kAwkward + "\n200 4 4\n", std::ios::trunc); }},
+        {"replaced by name",
+         [&] {
+             std::ofstream(other, std::ios::binary) << "5 5 5\n6 6 6\n" << kAwkward;
+             std::filesystem::rename(other, path);
+         }},
+    };
+    for (const Case &c : cases) {
+        write(kAwkward, std::ios::trunc);
+        ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+        c.change();
+        EXPECT_EQ(follower.step(&store.data), Step::Reloaded) << c.what;
+        EXPECT_EQ(followed(), fullLoad()) << c.what;
+        write("7 3 7\n");
+        follower.step(&store.data);
+        EXPECT_EQ(followed(), fullLoad()) << c.what << ", then appended to";
+    }
+}
+
+TEST_F(FollowTest, ANumberPastTheTableStopsWithWhatCameBeforeIt)
+{
+    StoreGuard small(3);
+    write("1 1 1\n2 2 2\n", std::ios::trunc);
+    ASSERT_EQ(follower.start(&small.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    write("3 3 3\n4 1 4\n5 9 5\n6 1 6\n");
+    EXPECT_EQ(follower.step(&small.data), Step::TooManyNumbers);
+    EXPECT_EQ(follower.refusedNumber(), 9);
+    const Series expected = {{1, {{1, 1}, {4, 4}}}, {2, {{2, 2}}}, {3, {{3, 3}}}};
+    EXPECT_EQ(small.series(), expected);
+    EXPECT_EQ(follower.kept(1), 1);
+    EXPECT_TRUE(follower.tableChanged());
+}
+
+TEST_F(FollowTest, AGrowingRecordIsTakenBackAndItsNumberWithIt)
+{
+    // "0" may become "0x5" or "0xg": the record, and with it a number only
+    // it brought, are read again; the points before it stay.
+    write("1 1 1\n2 4 0", std::ios::trunc);
+    ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    write("xg\n");
+    EXPECT_EQ(follower.step(&store.data), Step::Appended);
+    EXPECT_TRUE(follower.tableChanged());
+    EXPECT_EQ(follower.kept(1), 1);
+    EXPECT_EQ(followed(), fullLoad());
+    EXPECT_EQ(store.data.num_kinds, 1);
+}
+
+} // namespace
