@@ -1159,12 +1159,13 @@ private:
 
 LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress, const LoadOptions &options)
 {
-    // Point arrays of more than a few megabytes get mappings of their own:
-    // growing them then remaps their pages instead of copying them, and
-    // freeing them gives the memory back at once. Without a fixed threshold
-    // the C library raises it to the size of the arrays freed by the last
-    // load, and the next load would grow its arrays by copying.
-    static const bool ownMappings = mallopt(M_MMAP_THRESHOLD, 4 << 20) == 1;
+    // Point arrays of more than 128 KiB (the C library's first threshold)
+    // keep mappings of their own: growing them remaps their pages instead of
+    // copying them, and neither growing nor freeing leaves memory behind in
+    // the heap. Left to itself the library raises the threshold to the size
+    // of the arrays the last load freed, and the next load would grow its
+    // arrays in the heap, by copying, with the old copies still held.
+    static const bool ownMappings = mallopt(M_MMAP_THRESHOLD, 128 << 10) == 1;
     (void)ownMappings;
     LoadReport report;
     Stretch first;
