@@ -323,15 +323,15 @@ inline __m128i firstBytes(unsigned k)
     return true;
 }
 
-// "-12.345" followed by whitespace; false (p unmoved) sends the field the
-// full way. The scaled digits and the power of ten are both exact doubles
-// (below 10^15 and at most 10^15), so the one division gives the correctly
-// rounded value, the one the scan's conversion gives. A null `value` only
-// checks the field.
+// "-12.345" or "+12.345" followed by whitespace; false (p unmoved) sends
+// the field the full way. The scaled digits and the power of ten are both
+// exact doubles (below 10^15 and at most 10^15), so the one division gives
+// the correctly rounded value, the one the scan's conversion gives. A null
+// `value` only checks the field.
 inline bool plainDouble(const char *&p, double *value)
 {
     const bool negative = *p == '-';
-    const char *const q = p + negative;
+    const char *const q = p + (negative || *p == '+');
     DecimalField f;
     if (!decimalField(q, f))
         return wordwiseDouble(p, value);
