@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -49,6 +50,9 @@ int main(int argc, char **argv)
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The program's settings go to a folder of this run, not the home's.
+    QTemporaryDir config;
+    setenv("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData(), 1);
     const std::string log = "/tmp/logger_" + std::to_string(getpid()) + ".list";
     std::ofstream(log, std::ios::binary) << logLines(0, 200);
     char *programArgs[] = {argv[0], nullptr};
