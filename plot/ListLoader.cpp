@@ -1001,7 +1001,6 @@ struct alignas(64) Stretch {
     long long begin = 0;
     long long end = -1;
     std::atomic<long long> consumed{0};
-    long long sinceReport = 0;
 
     bool open(const char *path, size_t chunk)
     {
@@ -1031,12 +1030,6 @@ struct alignas(64) Stretch {
                 split = false;
             return false;
         }
-        // Published now and then only: two cores writing one cache line
-        // for every record would cost more than the reading.
-        if (++sinceReport == kReportEvery) {
-            sinceReport = 0;
-            consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
-        }
         return true;
     }
 
@@ -1063,18 +1056,20 @@ struct alignas(64) Stretch {
             // the tally; the first stretch's stop at the cut is left to
             // next(), which starts a little before it.
             const long long before = split && end >= 0 ? end - kCutMargin : LLONG_MAX;
-            const long long taken = scanner->readPlain(before, keep);
-            if (refused)
-                break;
-            if ((seen + taken) / kReportEvery != seen / kReportEvery)
-                tick();
-            seen += taken;
-            consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
+            long long taken = scanner->readPlain(before, keep);
             // Then one record the full way: refills, odd forms, the cut.
-            if (!next(x, number, y, split) || !keep(x, number, y, scanner->spanned(), scanner->recordStart()))
-                break;
-            if (++seen % kReportEvery == 0)
+            const bool more = !refused && next(x, number, y, split) &&
+                              keep(x, number, y, scanner->spanned(), scanner->recordStart());
+            taken += more;
+            // Published now and then only: two cores writing one cache line
+            // for every record would cost more than the reading.
+            if ((seen + taken) / kReportEvery != seen / kReportEvery) {
+                consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
                 tick();
+            }
+            seen += taken;
+            if (!more)
+                break;
         }
         tally.dropped = scanner->dropped();
     }
@@ -1289,8 +1284,9 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         const long long moving = split ? tail.countOf(data->numbers[i]) : 0;
         place(data->counts[i] - moving);
         if (moving > 0) {
-            (helperPoints < ownPoints ? helperMoves : ownMoves).push_back(i);
-            (helperPoints < ownPoints ? helperPoints : ownPoints) += moving;
+            const bool toHelper = helperPoints < ownPoints;
+            (toHelper ? helperMoves : ownMoves).push_back(i);
+            (toHelper ? helperPoints : ownPoints) += moving;
         }
     }
     auto moveTail = [&](int i) {
