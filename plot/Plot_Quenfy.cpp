@@ -1,4 +1,5 @@
 // Plot_Quenfy: the entry and the callbacks of the one panel.
+#include "Paths.h"
 #include "Plot_Quenfy_common.h"
 #include "Session.h"
 
@@ -77,11 +78,11 @@ static bool answerCommandLine(int argc, char *argv[])
             printText(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
                               ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
                               "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
-                              "(경로 칸에 적고 그리기를 누른 것과 같습니다).\n"
+                              "('데이터 파일 (.list)'에 적고 그리기를 누른 것과 같습니다).\n"
                               "마지막 파일, 번호, 창의 자리와 최근 파일은 다음에 시작할 때 돌아옵니다\n"
                               "($XDG_CONFIG_HOME/Plot_Quenfy/Plot_Quenfy.ini, 없으면 ~/.config/...).\n\n"
                               "  --help     이 도움말을 보이고 끝냅니다\n"
-                              "  --version  판 정보를 보이고 끝냅니다\n");
+                              "  --version  버전 정보를 보이고 끝냅니다\n");
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -98,11 +99,15 @@ static const char *listArgument(int argc, char *argv[])
 {
     static char path[PLOTQUENFY_PATH_LEN];
     for (int i = 1; i < argc; ++i) {
-        if (Utf8ToAnsi(argv[i], path, sizeof path) >= 0) {
-            if (isListPath(path))
-                return path;
-            continue;
+        // Given as a file:// address or in quotes by a launcher: its path.
+        const auto ansi = platform::utf8ToCp949(argv[i]);
+        const std::string plain = ansi ? quenfy::plainPath(*ansi) : std::string();
+        if (isListPath(plain.c_str())) {
+            std::strcpy(path, plain.c_str());
+            return path;
         }
+        if (ansi && plain.size() < sizeof path)
+            continue;
         // Not to be had in the path control: say so when it names a data file.
         const size_t len = std::strlen(argv[i]);
         if (len > 5 && strcasecmp(argv[i] + len - 5, ".list") == 0) {
@@ -151,9 +156,11 @@ PLATFORM_CALLBACK int PanelCB(int, int event, void *, intptr_t eventData1, intpt
         break;
     case EVENT_FILESDROPPED:
         // A path the path control cannot hold whole is not taken at all.
-        for (char **p = reinterpret_cast<char **>(eventData1); p && *p; ++p)
-            if (isListPath(*p))
-                takePath(*p);
+        for (char **p = reinterpret_cast<char **>(eventData1); p && *p; ++p) {
+            const std::string path = quenfy::plainPath(*p);
+            if (isListPath(path.c_str()))
+                takePath(path.c_str());
+        }
         break;
     }
     return 0;
@@ -175,6 +182,11 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
     if (event != EVENT_COMMIT)
         return 0;
     GetCtrlVal(panelHandle, PANEL_PATH, data_path);
+    // A path pasted in quotes or as a file:// address: the path it names,
+    // shown as such. It is never longer than what was pasted.
+    const std::string plain = quenfy::plainPath(data_path);
+    if (plain != data_path && plain.size() < sizeof data_path)
+        takePath(plain.c_str());
     plotPath();
     return 0;
 }

@@ -279,7 +279,7 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
     DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
     const DATAXY &xy = data->xy[i];
     const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE,
-                            VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, 0x00FF00);
+                            VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, quenfy::shownColour(data, number));
     const std::vector<int> drawn = quenfy::plotCompared(data, number, plot);
     // The plot is named on the graph, and so in its pictures.
     std::string title = "번호 ";
@@ -334,8 +334,9 @@ void showFollowed(QFYDATA *data, bool appended)
     }
     g_loadStatus = loadStatus(data, g_follower.report());
     const int i = Find_Number_Index(data, g_shown.number);
-    // Numbers compared beside the shown one are drawn again with it.
-    if (g_shown.plot <= 0 || i < 0 || !appended || g_shown.compared) {
+    // Numbers compared beside the shown one grow in place with it.
+    const auto kept = [](int number) { return g_follower.kept(number); };
+    if (g_shown.plot <= 0 || i < 0 || !appended || (g_shown.compared && !quenfy::extendCompared(data, kept))) {
         if (i >= 0 && g_shown.plot > 0) {
             Plot_Quenfy_Data(data, g_shown.number);
         } else if (data->num_kinds > 0) {

@@ -1,8 +1,10 @@
 // Between the settings file and the panel.
 #include "Session.h"
 
+#include "Paths.h"
 #include "Plot_Quenfy_common.h"
 #include "platform/AnsiFiles.h"
+#include "platform/PanelZoom.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -82,6 +84,9 @@ const Settings &restoreSession()
         SetPanelAttribute(panelHandle, ATTR_HEIGHT, s.window.height);
         SetPanelPos(panelHandle, s.window.top, s.window.left);
     }
+    // Shown maximised, it keeps the place above to return to.
+    if (s.maximized)
+        SetPanelAttribute(panelHandle, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE);
     g_numberPending = s.hasNumber && !s.file.empty();
     fillRecentRing();
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, s.pictureWidth);
@@ -91,8 +96,9 @@ const Settings &restoreSession()
 
 void sessionLoaded(const char *path)
 {
-    g_settings.file = path;
-    rememberRecent(g_settings.recent, path);
+    // Kept as a path that names the file from any folder, and once.
+    g_settings.file = absolutePath(path);
+    rememberRecent(g_settings.recent, g_settings.file);
     fillRecentRing();
     saveSession();
 }
@@ -105,6 +111,9 @@ void saveSession()
         GetPanelAttribute(panelHandle, ATTR_WIDTH, &w.width) == 0 &&
         GetPanelAttribute(panelHandle, ATTR_HEIGHT, &w.height) == 0)
         s.window = w;
+    int zoom = VAL_NO_ZOOM;
+    if (GetPanelAttribute(panelHandle, ATTR_WINDOW_ZOOM, &zoom) == 0)
+        s.maximized = zoom == VAL_MAXIMIZE;
     int count = 0, number = 0;
     if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
         GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0) {
@@ -123,7 +132,7 @@ std::string recentFile(int place)
 
 int rememberedIndex(const QFYDATA *data, const char *path)
 {
-    if (!g_numberPending || g_settings.file != path)
+    if (!g_numberPending || g_settings.file != absolutePath(path))
         return -1;
     g_numberPending = false;
     return Find_Number_Index(data, g_settings.number);

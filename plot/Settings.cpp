@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <sys/stat.h>
 
 namespace quenfy {
@@ -22,6 +23,8 @@ constexpr const char *kWindow = "Window";
 constexpr const char *kPicture = "Picture";
 constexpr const char *kRecent = "Recent";
 constexpr int kMaxPictureSide = 10000;
+
+std::string shortened(const std::string &value);
 
 using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
 
@@ -51,6 +54,15 @@ public:
         note(section, key);
         return false;
     }
+    // A value that files written before it was kept lack.
+    void optionalBool(const char *section, const char *key, bool &value)
+    {
+        char *text = nullptr;
+        if (Ini_GetStringCopy(ini_, section, key, &text) != 1)
+            return;
+        std::free(text);
+        getBool(section, key, value);
+    }
     // A value that may be absent; present, it must convert.
     bool optionalInt(const char *section, const char *key, int &value)
     {
@@ -75,16 +87,45 @@ public:
         value = path;
         return true;
     }
+    // Names a value replaced by its default, with what the file held for
+    // it, so a person can find it: "Window/left = -99999", "Session/follow 없음".
     void note(const char *section, const char *key)
     {
-        bad_ += (bad_.empty() ? "" : ", ") + std::string(section) + "/" + key;
+        std::string item = std::string(section) + "/" + key;
+        if (!noted_.insert(item).second)
+            return;
+        char *text = nullptr;
+        if (Ini_GetStringCopy(ini_, section, key, &text) == 1) {
+            item += " = " + shortened(text);
+            std::free(text);
+        } else {
+            item += " 없음";
+        }
+        bad_ += (bad_.empty() ? "" : ", ") + item;
     }
     const std::string &bad() const { return bad_; }
 
 private:
     IniObject ini_;
     std::string bad_;
+    std::set<std::string> noted_;
 };
+
+// At most 40 bytes of a value, cut between characters.
+std::string shortened(const std::string &value)
+{
+    constexpr std::size_t kMost = 40;
+    if (value.size() <= kMost)
+        return value;
+    std::size_t end = 0;
+    while (end < value.size()) {
+        const std::size_t next = end + (static_cast<unsigned char>(value[end]) >= 0x81 ? 2 : 1);
+        if (next > kMost)
+            break;
+        end = next;
+    }
+    return value.substr(0, end) + "...";
+}
 
 bool overlaps(const WindowPlace &w, const ScreenRect &s, int band)
 {
@@ -159,25 +200,33 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
     r.getBool(kSession, "loadAtStart", s.loadAtStart);
     r.getBool(kSession, "follow", s.follow);
 
+    // The place the window has when not maximised, and whether it was.
+    // A place that cannot be restored is replaced whole: all four named.
     WindowPlace w;
     const bool placed = r.getInt(kWindow, "left", w.left, -1000000, 1000000) &
                         r.getInt(kWindow, "top", w.top, -1000000, 1000000) &
                         r.getInt(kWindow, "width", w.width, 0, 1000000) &
                         r.getInt(kWindow, "height", w.height, 0, 1000000);
-    if (placed && w.width > 0) {
-        if (windowFits(w, screens))
-            s.window = w;
-        else
-            r.note(kWindow, "(화면 밖)");
+    if (placed && w.width > 0 && windowFits(w, screens)) {
+        s.window = w;
+    } else if (!placed || w.width > 0) {
+        for (const char *key : {"left", "top", "width", "height"})
+            r.note(kWindow, key);
     }
+    r.optionalBool(kWindow, "maximized", s.maximized);
 
+    // Both sides of the picture, or neither.
     int pw = 0, ph = 0;
-    if ((r.getInt(kPicture, "width", pw, 0, kMaxPictureSide) & r.getInt(kPicture, "height", ph, 0, kMaxPictureSide)) &&
-        (pw == 0) == (ph == 0)) {
+    const bool pictureRead = r.getInt(kPicture, "width", pw, 0, kMaxPictureSide) &
+                             r.getInt(kPicture, "height", ph, 0, kMaxPictureSide);
+    if (pictureRead && (pw == 0) == (ph == 0)) {
         s.pictureWidth = pw;
         s.pictureHeight = ph;
-    } else if ((pw == 0) != (ph == 0)) {
-        r.note(kPicture, "width/height");
+    } else if (pictureRead || (pw == 0) != (ph == 0)) {
+        if (pw != 0)
+            r.note(kPicture, "width");
+        if (ph != 0)
+            r.note(kPicture, "height");
     }
 
     for (int i = kRecentFiles; i >= 1; --i) {
@@ -213,6 +262,7 @@ bool writeSettings(const std::string &path, const Settings &s)
     failed |= Ini_PutInt(o, kWindow, "top", s.window.top);
     failed |= Ini_PutInt(o, kWindow, "width", s.window.width);
     failed |= Ini_PutInt(o, kWindow, "height", s.window.height);
+    failed |= Ini_PutBoolean(o, kWindow, "maximized", s.maximized);
     failed |= Ini_PutInt(o, kPicture, "width", s.pictureWidth);
     failed |= Ini_PutInt(o, kPicture, "height", s.pictureHeight);
     for (std::size_t i = 0; i < s.recent.size() && i < kRecentFiles; ++i)

@@ -27,7 +27,8 @@ struct Settings {
     int number = 0;
     bool loadAtStart = false; // load `file` at start, not only show its path
     bool follow = false;
-    WindowPlace window;
+    WindowPlace window;       // the window's place when not maximised
+    bool maximized = false;
     int pictureWidth = 0, pictureHeight = 0; // 0: no picture saved yet
     std::vector<std::string> recent;         // newest first, no repeats
     bool operator==(const Settings &) const = default;

@@ -52,6 +52,17 @@ std::string rangeText(const ValueRange &r)
     return r.any ? shortNumber(r.lo) + " ~ " + shortNumber(r.hi) : std::string("-");
 }
 
+// The folder part of a path ("/" for the root's files); empty when the
+// path names no folder.
+std::string folderOf(const char *path)
+{
+    const std::string p = path;
+    const std::size_t slash = p.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return slash == 0 ? "/" : p.substr(0, slash);
+}
+
 bool blank(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -97,9 +108,23 @@ std::string followingText(long long records)
     return "따라가는 중: 레코드 " + grouped(records) + "개";
 }
 
+const char *subjectParticle(long long number)
+{
+    // Read in Sino-Korean numerals, a number ends in the syllable of its
+    // last digit, or, ending in zeros, in 십, 백, 천, 만 or 억 (영 for 0):
+    // only 이 (2), 사 (4), 오 (5) and 구 (9) end in a vowel.
+    switch (number < 0 ? -(number % 10) : number % 10) {
+    case 2:
+    case 4:
+    case 5:
+    case 9: return "가";
+    default: return "이";
+    }
+}
+
 std::string followStoppedText(int number, int capacity)
 {
-    return "번호 " + std::to_string(number) + "이(가) 와서 번호 종류가 " + std::to_string(capacity) +
+    return "번호 " + std::to_string(number) + subjectParticle(number) + " 와서 번호 종류가 " + std::to_string(capacity) +
            "개를 넘었습니다. 따라가기를 멈췄고, 보이는 것은 그대로입니다.";
 }
 
@@ -116,6 +141,11 @@ FileCheck checkListFile(const char *path)
     if (!file) {
         check.problem = FileProblem::CannotOpen;
         check.error = errno;
+        // Nothing of that name, because its folder is missing: the folder
+        // is what a person has to look for.
+        const std::string folder = folderOf(path);
+        if (check.error == ENOENT && !folder.empty() && !AnsiExists(folder.c_str()))
+            check.error = ENOTDIR;
         return check;
     }
     struct stat st {};

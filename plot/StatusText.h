@@ -34,6 +34,10 @@ ValueRange rangeOf(const double *v, long long n);
 ValueRange joined(const ValueRange &a, const ValueRange &b);
 std::string shownStatusText(int number, int points, const ValueRange &x, const ValueRange &y);
 
+// The subject particle after a number as Korean reads it: "가" after
+// one read ending in a vowel (2, 22, 4, 5, 9), else "이" (1, 3, 10, 100).
+const char *subjectParticle(long long number);
+
 // While a file is followed: that it is, and the records read so far.
 std::string followingText(long long records);
 // Why following stopped: a number came that the table has no room for.

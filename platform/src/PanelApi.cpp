@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/Following.h"
 #include "platform/PlatformTesting.h"
+#include "platform/PanelZoom.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -249,9 +250,38 @@ int SetPanelAttribute(int panel, int attribute, intptr_t value)
     case ATTR_TOP: w->move(w->x(), boundedPosition(value)); return PLATFORM_OK;
     case ATTR_WIDTH: w->resize(boundedSize(value), w->height()); return PLATFORM_OK;
     case ATTR_HEIGHT: w->resize(w->width(), boundedSize(value)); return PLATFORM_OK;
+    case ATTR_WINDOW_ZOOM: {
+        Qt::WindowStates state = w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized);
+        if (value == VAL_MAXIMIZE)
+            state |= Qt::WindowMaximized;
+        else if (value == VAL_MINIMIZE)
+            state |= Qt::WindowMinimized;
+        else if (value != VAL_NO_ZOOM)
+            return PLATFORM_ERR_ARGUMENT;
+        w->setWindowState(state);
+        return PLATFORM_OK;
+    }
     default: return PLATFORM_ERR_ATTRIBUTE;
     }
 }
+
+namespace platform {
+namespace {
+
+// Where the window is, or, maximised or minimised, where it returns to:
+// its frame's corner and its inner size, as move() and resize() take them.
+QRect restoredPlace(const QWidget *w)
+{
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return QRect(w->pos(), w->size());
+    const QRect normal = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+    // Qt keeps the inner rectangle; the frame is where it was around it.
+    const QPoint frame = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    return QRect(normal.topLeft() - frame, normal.size());
+}
+
+} // namespace
+} // namespace platform
 
 int GetPanelAttribute(int panel, int attribute, void *value)
 {
@@ -275,10 +305,13 @@ int GetPanelAttribute(int panel, int attribute, void *value)
         return PLATFORM_OK;
     }
     case ATTR_VISIBLE: *i = w->isVisible() ? 1 : 0; return PLATFORM_OK;
-    case ATTR_LEFT: *i = w->x(); return PLATFORM_OK;
-    case ATTR_TOP: *i = w->y(); return PLATFORM_OK;
-    case ATTR_WIDTH: *i = w->width(); return PLATFORM_OK;
-    case ATTR_HEIGHT: *i = w->height(); return PLATFORM_OK;
+    case ATTR_LEFT: *i = restoredPlace(w).x(); return PLATFORM_OK;
+    case ATTR_TOP: *i = restoredPlace(w).y(); return PLATFORM_OK;
+    case ATTR_WIDTH: *i = restoredPlace(w).width(); return PLATFORM_OK;
+    case ATTR_HEIGHT: *i = restoredPlace(w).height(); return PLATFORM_OK;
+    case ATTR_WINDOW_ZOOM:
+        *i = w->isMaximized() ? VAL_MAXIMIZE : w->isMinimized() ? VAL_MINIMIZE : VAL_NO_ZOOM;
+        return PLATFORM_OK;
     default: return PLATFORM_ERR_ATTRIBUTE;
     }
 }

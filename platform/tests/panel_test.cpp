@@ -3,7 +3,9 @@
 #include "platform/PlatformTesting.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QWheelEvent>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -172,12 +174,36 @@ TEST_F(PanelTest, RingItemsCarryIntValues)
     EXPECT_LT(SetCtrlIndex(panel, 4, 3), 0);
     EXPECT_TRUE(eventsOf(4).empty());
 
-    // A person picks the item above: the value changes and the pick commits.
+    // Stepping through the closed ring changes the value and commits
+    // nothing; Enter commits the item it shows.
     QComboBox *combo = widget<QComboBox>(4);
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Up);
     ASSERT_EQ(GetCtrlVal(panel, 4, &value), 0);
     EXPECT_EQ(value, 3);
+    EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_VAL_CHANGED}));
+    QTest::keyClick(combo, Qt::Key_Home);
+    QWheelEvent wheel(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo, &wheel);
+    EXPECT_EQ(combo->currentIndex(), 1) << "the wheel steps too";
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_VAL_CHANGED, EVENT_VAL_CHANGED, EVENT_COMMIT}));
+
+    // A pick in the open list, by a click or by Enter, changes and commits.
+    g_events.clear();
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    const QPoint third = view->visualRect(view->model()->index(2, 0)).center();
+    QTest::mouseMove(view->viewport(), third);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, third);
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    g_events.clear();
+    combo->showPopup();
+    QTest::keyClick(view, Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(combo->currentIndex(), 1);
     EXPECT_EQ(eventsOf(4), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
 
     ASSERT_EQ(DeleteListItem(panel, 4, 0, -1), 0);

@@ -114,8 +114,9 @@ std::string ansi(const char *utf8) { return platform::utf8ToCp949(utf8).value_or
 
 QString pathShown() { return control<QLineEdit>(PANEL_PATH)->text(); }
 
-// The status line and the graph's title, as UTF-8.
-std::string statusShown() { return control<QLabel>(PANEL_STATUS)->text().toStdString(); }
+// The status line's whole text (its tooltip; the line may shorten a path
+// to fit) and the graph's title, as UTF-8.
+std::string statusShown() { return control<QLabel>(PANEL_STATUS)->toolTip().toStdString(); }
 std::string graphTitle()
 {
     char title[512] = {};
@@ -216,6 +217,7 @@ TEST_F(ProgramTest, PathsThatGiveNothingKeepThePlotAndSayWhy)
         {dir + "/missing.list", "파일을 열 수 없습니다: 그런 파일이 없습니다"},
         {data + " ", "파일을 열 수 없습니다: 그런 파일이 없습니다"},
         {data + "/x.list", "파일을 열 수 없습니다: 경로의 폴더가 없습니다"},
+        {dir + "/nodir/x.list", "파일을 열 수 없습니다: 경로의 폴더가 없습니다"},
         {dir + "/folder.list", "파일이 아니라 폴더입니다"},
         {empty, "빈 파일입니다"},
         {blank, "빈 파일입니다"},
@@ -380,7 +382,7 @@ TEST_F(ProgramTest, FollowingShowsAppendsKeepsTheZoomAndStopsAtATwentyFirstNumbe
         ASSERT_TRUE(waitFor([&] { return !follow->isChecked(); }));
         EXPECT_EQ(xs(), (std::vector<double>{7, 8}));
         EXPECT_EQ(selectorLabels().size(), 20u);
-        EXPECT_NE(statusShown().find("번호 21이(가) 와서"), std::string::npos) << statusShown();
+        EXPECT_NE(statusShown().find("번호 21이 와서"), std::string::npos) << statusShown();
         EXPECT_EQ(statusShown().find("따라가는 중"), std::string::npos) << statusShown();
         append("11 1 11\n");
         QTest::qWait(700);
@@ -585,7 +587,9 @@ TEST_F(ProgramTest, TickedNumbersAreComparedOnOneGraphWithALegend)
 {
     const std::string file = write("c.list", "0 1 0\n1 1 1\n0 2 10\n1 2 11\n0 5 20\n1 5 21\n");
     const std::string other = write("d.list", "0 5 30\n0 1 40\n");
-    const int second = quenfy::compareColour(1), third = quenfy::compareColour(2);
+    // Each number has its own colour while its file is loaded, in the
+    // selector's order: 1, 2 and 5 here.
+    const int of2 = quenfy::compareColour(2), of5 = quenfy::compareColour(3);
     runProgram([&] {
         typePath(file);
         pressPlot();
@@ -596,11 +600,11 @@ TEST_F(ProgramTest, TickedNumbersAreComparedOnOneGraphWithALegend)
         EXPECT_FALSE(legendOn());
 
         tickCompare(2);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {second, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {of5, "번호 5"}}));
         EXPECT_TRUE(legendOn());
         EXPECT_EQ(graphTitle(), "번호 1, 5 · c.list");
         tickCompare(1);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {second, "번호 2"}, {third, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {of2, "번호 2"}, {of5, "번호 5"}}));
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
         EXPECT_FALSE(graph->legendRect(QSize(1600, 900)).isEmpty()) << "pictures carry the legend";
 
@@ -611,41 +615,96 @@ TEST_F(ProgramTest, TickedNumbersAreComparedOnOneGraphWithALegend)
         ASSERT_TRUE(graph->readout().shown);
         EXPECT_EQ(graph->readout().text.toStdString(), "번호 5:   x = 1   y = 21");
 
-        // The selector still picks the green number; a ticked one is not drawn twice.
+        // A compared number picked in the selector keeps its colour, and is
+        // not drawn twice; unticked, the selector's number is green.
         QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 2"}, {second, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{of2, "번호 2"}, {of5, "번호 5"}}));
         EXPECT_EQ(graphTitle(), "번호 2, 5 · c.list");
+        tickCompare(1);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 2"}, {of5, "번호 5"}}));
+        tickCompare(1);
+        QTest::keyClick(combo, Qt::Key_Up);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {of2, "번호 2"}, {of5, "번호 5"}}));
+        QTest::keyClick(combo, Qt::Key_Down);
 
         // Another file keeps the ticks of the numbers it also holds.
         typePath(other);
         pressPlot();
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {second, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {quenfy::compareColour(2), "번호 5"}}));
         tickCompare(1);
         EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}}));
         EXPECT_FALSE(legendOn());
         EXPECT_EQ(graphTitle(), "번호 1 · d.list");
     });
     std::vector<int> colours;
-    for (int i = 0; i < PLOTQUENFY_CAPACITY; ++i)
+    for (int i = 0; i <= PLOTQUENFY_CAPACITY; ++i)
         colours.push_back(quenfy::compareColour(i));
     std::sort(colours.begin(), colours.end());
-    EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end()) << "a colour for each of 20 numbers";
+    EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end()) << "green and a colour for each of 20 numbers";
+}
+
+// With numbers compared, following keeps a person's zoom too: every plot
+// grows in place; with no zoom the axes take in the new points.
+TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
+{
+    const std::string file = write("fc.list", "0 1 0\n0 2 10\n1 1 1\n1 2 11\n");
+    auto append = [&](const std::string &text) { std::ofstream(file, std::ios::binary | std::ios::app) << text; };
+    auto sizes = [] {
+        std::vector<std::size_t> out;
+        for (const auto &p : plots())
+            out.push_back(p.x.size());
+        return out;
+    };
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        tickCompare(1);
+        QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
+        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        ASSERT_EQ(sizes(), (std::vector<std::size_t>{2, 2}));
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+
+        append("2 1 2\n2 2 12\n");
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{3, 3}; }));
+        EXPECT_FALSE(graph->isViewChanged());
+        EXPECT_EQ(graph->currentGeometry().xRange.second, 2) << "the axes follow the data";
+
+        const QPoint centre = graph->currentGeometry().area.center();
+        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(graph, &wheel);
+        ASSERT_TRUE(graph->isViewChanged());
+        const auto x = graph->currentGeometry().xRange, y = graph->currentGeometry().yRange;
+        append("3 1 3\n3 2 13\n4 2 1");
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{4, 5}; })) << sizes().size();
+        append("4\n");
+        ASSERT_TRUE(waitFor([&] { return plots()[1].y.back() == 14; }));
+        EXPECT_EQ(plots()[1].y, (std::vector<double>{10, 11, 12, 13, 14}));
+        EXPECT_TRUE(graph->isViewChanged());
+        EXPECT_EQ(graph->currentGeometry().xRange, x);
+        EXPECT_EQ(graph->currentGeometry().yRange, y);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {quenfy::compareColour(2), "번호 2"}}));
+    });
 }
 
 // ---- What the program remembers ------------------------------------------------
 
 std::vector<std::string> recentLabels() { return ringLabels(PANEL_RECENT); }
 
-void pickRecent(int index)
+// A click on item `index` of a ring's open list.
+void pickFromList(int id, int index)
 {
-    QComboBox *combo = control<QComboBox>(PANEL_RECENT);
-    combo->setFocus();
-    QTest::keyClick(combo, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
+    QComboBox *combo = control<QComboBox>(id);
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    const QPoint at = view->visualRect(view->model()->index(index, 0)).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
+
+void pickRecent(int index) { pickFromList(PANEL_RECENT, index); }
 
 void savePicture(const std::string &path, int width, int height)
 {
@@ -729,6 +788,148 @@ TEST_F(ProgramTest, TheLastSessionIsRestoredAtTheNextStart)
     });
 }
 
+// Stepping through the closed list of recent files loads nothing: a file
+// loads on a deliberate choice, Enter or a click on an item.
+TEST_F(ProgramTest, RecentFilesLoadOnlyWhenChosen)
+{
+    const std::string a = write("a.list", "0 1 1\n");
+    const std::string b = write("b.list", "0 2 2\n");
+    const std::string c = write("c.list", "0 3 3\n");
+    runProgram([&] {
+        for (const std::string &path : {a, b, c}) {
+            typePath(path);
+            pressPlot();
+        }
+        ASSERT_EQ(recentLabels().size(), 3u);
+        QComboBox *recent = control<QComboBox>(PANEL_RECENT);
+        recent->setFocus();
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_End})
+            QTest::keyClick(recent, key);
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{"3"}) << "nothing loaded";
+        EXPECT_EQ(recentLabels().front(), "c.list  (" + dir + "/)") << "the list kept its order";
+        EXPECT_EQ(pathShown(), QString::fromStdString(c));
+
+        QTest::keyClick(recent, Qt::Key_Return);
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{"1"});
+        EXPECT_EQ(pathShown(), QString::fromStdString(a));
+        pickRecent(2);
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{"2"});
+    });
+}
+
+// A path typed relative to the folder the program started in, or with "."
+// parts and doubled separators, is remembered once, as the absolute path.
+TEST_F(ProgramTest, RecentFilesHoldAbsolutePathsOnce)
+{
+    const std::string file = write("r.list", "0 4 4\n");
+    mkdir((dir + "/sub").c_str(), 0700);
+    char old[4096];
+    ASSERT_TRUE(getcwd(old, sizeof old));
+    ASSERT_EQ(chdir((dir + "/sub").c_str()), 0);
+    runProgram([&] {
+        for (const std::string &typed : {std::string("../r.list"), dir + "//r.list", dir + "/./sub/../r.list", file}) {
+            typePath(typed);
+            pressPlot();
+            EXPECT_EQ(pathShown(), QString::fromStdString(typed)) << "the box shows what was typed";
+            EXPECT_EQ(recentLabels(), std::vector<std::string>{"r.list  (" + dir + "/)"}) << typed;
+        }
+    });
+    ASSERT_EQ(chdir(old), 0);
+    const auto read = quenfy::readSettings(*platform::utf8ToCp949(dir + "/config/Plot_Quenfy/Plot_Quenfy.ini"), {});
+    EXPECT_EQ(read.settings.file, file);
+    EXPECT_EQ(read.settings.recent, std::vector<std::string>{file});
+}
+
+// Paths pasted in quotes or as file:// addresses load as the path they
+// name, from the path box and from the command line.
+TEST_F(ProgramTest, QuotedPathsAndFileAddressesAreTakenAsTheirPaths)
+{
+    const std::string file = write("측정 p%.list", "0 6 6\n");
+    const std::string address = "file://" + dir + "/%EC%B8%A1%EC%A0%95%20p%25.list";
+    runProgram([&] {
+        for (const std::string &pasted : {"\"" + file + "\"", "'" + file + "'\n", address, " " + address + " "}) {
+            typePath(pasted);
+            pressPlot();
+            EXPECT_EQ(pathShown(), QString::fromStdString(file)) << pasted;
+            EXPECT_EQ(selectorLabels(), std::vector<std::string>{"6"}) << pasted;
+            typePath(write("other.list", "0 9 9\n"));
+            pressPlot();
+        }
+        // A drop is cleaned the same way.
+        drop({QString::fromStdString("\"" + dir + "/d.list\"")});
+        EXPECT_EQ(pathShown(), QString::fromStdString(dir + "/d.list"));
+    });
+    runProgram(
+        [&] {
+            EXPECT_TRUE(QTest::qWaitFor([] { return !selectorLabels().empty(); }, 5000));
+            EXPECT_EQ(pathShown(), QString::fromStdString(file));
+        },
+        {g_programName, address});
+}
+
+// A window closed maximised comes back maximised, and returns to the
+// size it had before when a person restores it.
+TEST_F(ProgramTest, AMaximisedWindowComesBackMaximised)
+{
+    runProgram([&] {
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        window->resize(700, 500);
+        QApplication::processEvents();
+        window->showMaximized();
+        QApplication::processEvents();
+        ASSERT_TRUE(window->isMaximized());
+    });
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    const auto read = quenfy::readSettings(*platform::utf8ToCp949(settings), {});
+    EXPECT_TRUE(read.settings.maximized);
+    EXPECT_EQ(read.settings.window.width, 700);
+    EXPECT_EQ(read.settings.window.height, 500);
+    runProgram([&] {
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isMaximized());
+        window->showNormal();
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), QSize(700, 500));
+    });
+    EXPECT_FALSE(quenfy::readSettings(*platform::utf8ToCp949(settings), {}).settings.maximized);
+}
+
+// At the smallest window the status line keeps its whole message: the
+// path gives way in its middle, the line wraps, the tooltip has it all.
+TEST_F(ProgramTest, TheStatusLineKeepsItsMessageAtTheSmallestWidth)
+{
+    const std::string folder = dir + "/측정 데이터 2024년 하반기 실험 결과 모음 폴더";
+    mkdir(folder.c_str(), 0700);
+    const std::string missing = folder + "/온도 센서 기록 파일 세번째 측정.list";
+    runProgram([&] {
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        window->resize(520, 360);
+        QApplication::processEvents();
+        typePath(missing);
+        pressPlot();
+        auto *status = control<QLabel>(PANEL_STATUS);
+        const QString whole = QString::fromStdString("파일을 열 수 없습니다: 그런 파일이 없습니다 (\"" + missing +
+                                                     "\"). 그래프는 바뀌지 않았습니다.");
+        EXPECT_EQ(status->toolTip(), whole);
+        const QString shown = status->text();
+        EXPECT_TRUE(shown.startsWith(QString::fromUtf8("파일을 열 수 없습니다: 그런 파일이 없습니다 (\"") + dir.substr(0, 4).c_str()))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QString::fromUtf8("세번째 측정.list\"). 그래프는 바뀌지 않았습니다."))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        const QRect room = status->contentsRect();
+        const QRect need = status->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000), Qt::TextWordWrap, shown);
+        EXPECT_LE(need.width(), room.width());
+        EXPECT_LE(need.height(), room.height());
+        EXPECT_GT(need.height(), status->fontMetrics().height()) << "on two lines";
+
+        // Wider, the path shows whole again.
+        window->resize(1500, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(status->text(), whole);
+    });
+}
+
 TEST_F(ProgramTest, ADamagedSettingsFileStartsWithTheDefaultsAndOneLine)
 {
     const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
@@ -756,6 +957,18 @@ TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)
     const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" PLOT_QUENFY_BINARY "' ";
     EXPECT_EQ(std::system((bare + "--version | grep -q '^Plot_Quenfy v1.0.001$'").c_str()), 0);
     EXPECT_EQ(std::system((bare + "--help | grep -q 'Plot_Quenfy'").c_str()), 0);
+    // The help names the path box by the label the window shows.
+    std::ifstream uir(PLOT_QUENFY_PANEL);
+    std::string line, label;
+    for (bool path = false; std::getline(uir, line);) {
+        if (line.rfind("[", 0) == 0)
+            path = line == "[Panel 1 / Control 2]";
+        else if (path && line.rfind("label = ", 0) == 0)
+            label = line.substr(8);
+    }
+    ASSERT_FALSE(label.empty());
+    EXPECT_EQ(std::system((bare + "--help | grep -qF \"'" + label + "'\"").c_str()), 0) << label;
+    EXPECT_EQ(std::system((bare + "--help | grep -q -- '--version  버전 정보'").c_str()), 0);
 }
 
 TEST(ProgramBinary, MissingPanelResourceEndsWithMinusOneAndNoWindow)

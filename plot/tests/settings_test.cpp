@@ -20,7 +20,8 @@ void PrintTo(const Settings &s, std::ostream *os)
 {
     *os << "{file \"" << s.file << "\" number " << (s.hasNumber ? std::to_string(s.number) : "none")
         << " loadAtStart " << s.loadAtStart << " follow " << s.follow << " window " << s.window.left << ","
-        << s.window.top << " " << s.window.width << "x" << s.window.height << " picture " << s.pictureWidth << "x"
+        << s.window.top << " " << s.window.width << "x" << s.window.height << (s.maximized ? " maximised" : "")
+        << " picture " << s.pictureWidth << "x"
         << s.pictureHeight << " recent " << s.recent.size() << "}";
 }
 } // namespace quenfy
@@ -67,6 +68,7 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackInAFolderMadeForIt)
     s.loadAtStart = true;
     s.follow = true;
     s.window = {1950, -150, 900, 620}; // on the second screen, above the first's top
+    s.maximized = true;
     s.pictureWidth = 1600;
     s.pictureHeight = 900;
     s.recent = {s.file, "/data/" + std::string(240, 'z') + ".list", "/b.list"};
@@ -81,6 +83,7 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackInAFolderMadeForIt)
         s.hasNumber = false; // no number shown: none remembered
         s.number = 0;
         s.recent.clear();
+        s.maximized = false;
     }
 }
 
@@ -111,6 +114,11 @@ TEST_F(SettingsFile, DamagedFilesGiveTheDefaultsOfWhatTheySpoilAndSaySo)
          [](Settings &s) { s.recent = {"/data/b.list", "/data/a.list"}; }},
         {"window off every screen", data + "window_off_screen.ini", none},
         {"negative sizes", data + "negative_size.ini", [](Settings &s) { s.follow = true; }},
+        {"far left and too wide", data + "window_far_left_too_wide.ini",
+         [](Settings &s) {
+             s.pictureWidth = 800;
+             s.pictureHeight = 600;
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,6 +129,37 @@ TEST_F(SettingsFile, DamagedFilesGiveTheDefaultsOfWhatTheySpoilAndSaySo)
         EXPECT_NE(read.problem, "");
         EXPECT_EQ(read.problem.find('\n'), std::string::npos) << "one line";
         EXPECT_NE(read.problem.find(c.path), std::string::npos) << "names the file: " << read.problem;
+    }
+}
+
+// The line on standard error names every value it replaced, with what the
+// file held, so a person can find each one.
+TEST(SettingsProblem, NamesEveryValueReplaced)
+{
+    const std::string data = TEST_DATA_DIR "/settings/";
+    const struct {
+        const char *fixture;
+        std::vector<std::string> named;
+    } cases[] = {
+        {"window_far_left_too_wide.ini",
+         {"Window/left = -99999", "Window/top = 40", "Window/width = 100000", "Window/height = 620",
+          "Window/maximized = sometimes"}},
+        {"huge_values.ini",
+         {"Picture/height = 1000000", "Picture/width = 10001", "Session/number = 99999999999999",
+          "Window/height = 2147483647", "Window/left = -2147483648", "Window/width = 99999999999",
+          "Session/file = /data/yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy...", "Recent/file1 = /data/xxx"}},
+        {"negative_size.ini", {"Picture/height = -480", "Picture/width = 640", "Window/width = -900"}},
+        {"wrong_types.ini",
+         {"Session/follow = 2", "Session/loadAtStart = maybe", "Session/number = 1.5", "Window/height 없음",
+          "Window/left = abc", "Window/top = 10px", "Window/width = True", "Picture/width = 8OO",
+          "Picture/height = tall"}},
+        {"missing_sections.ini", {"Session/loadAtStart 없음", "Window/left 없음", "Picture/width 없음"}},
+    };
+    for (const auto &c : cases) {
+        const std::string problem = quenfy::readSettings(data + c.fixture, kTwoScreens).problem;
+        const std::string shown = platform::cp949ToUtf8(problem).value_or("?");
+        for (const std::string &item : c.named)
+            EXPECT_NE(shown.find(item), std::string::npos) << c.fixture << " lacks \"" << item << "\": " << shown;
     }
 }
 

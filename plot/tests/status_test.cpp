@@ -51,3 +51,24 @@ TEST(StatusText, ShownNumberGivesItsOwnPointsAndRanges)
 }
 
 } // namespace
+
+namespace {
+
+// "번호 N이 와서" or "번호 N가 와서", as N is read aloud.
+TEST(StatusText, TheParticleFollowsTheNumbersLastSyllable)
+{
+    const struct {
+        long long number;
+        const char *particle;
+    } cases[] = {
+        {0, "이"},  {1, "이"},   {2, "가"},    {3, "이"},     {4, "가"},      {5, "가"},
+        {6, "이"},  {7, "이"},   {8, "이"},    {9, "가"},     {10, "이"},     {21, "이"},
+        {22, "가"}, {23, "이"},  {100, "이"},  {1000, "이"},  {10000, "이"},  {100000000, "이"},
+        {-2, "가"}, {-13, "이"}, {2147483647, "이"}, {-2147483648LL, "이"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(utf8(quenfy::subjectParticle(c.number)), c.particle) << c.number;
+    EXPECT_EQ(utf8(quenfy::followStoppedText(22, 20)).rfind("번호 22가 와서 ", 0), 0u);
+}
+
+} // namespace

@@ -1,25 +1,63 @@
 // A ring: a drop-down list whose items carry int values. A person's pick
-// delivers a value change (when the item changed) and a commit.
+// in the open list (a click, Enter) delivers a value change (when the item
+// changed) and a commit. Stepping through the closed ring (arrow keys,
+// Home, End, Page keys, a typed letter, the wheel) delivers only the value
+// change: a person passing over items has chosen none of them. Enter on
+// the closed ring commits the item it shows.
 #include "ItemList.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <functional>
 
 namespace platform {
 namespace {
+
+class RingBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    // Set while the closed ring steps to another item.
+    bool stepping = false;
+    std::function<void()> enterPressed;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && enterPressed) {
+            enterPressed();
+            return;
+        }
+        stepping = true;
+        QComboBox::keyPressEvent(event);
+        stepping = false;
+    }
+    void wheelEvent(QWheelEvent *event) override
+    {
+        stepping = true;
+        QComboBox::wheelEvent(event);
+        stepping = false;
+    }
+};
 
 class RingControl : public ItemListControl {
 public:
     RingControl(Panel &panel, const ControlDesc &desc) : ItemListControl(panel, desc)
     {
-        combo_ = new QComboBox;
+        combo_ = new RingBox;
         place(combo_);
         QObject::connect(combo_, &QComboBox::activated, combo_, [this](int index) {
             if (index != lastIndex_) {
                 lastIndex_ = index;
                 fire(EVENT_VAL_CHANGED);
             }
-            fire(EVENT_COMMIT);
+            if (!combo_->stepping)
+                fire(EVENT_COMMIT);
         });
+        combo_->enterPressed = [this] {
+            if (combo_->currentIndex() >= 0)
+                fire(EVENT_COMMIT);
+        };
     }
 
     QWidget *widget() const override { return combo_; }
@@ -96,7 +134,7 @@ public:
 private:
     QAbstractItemModel *model() const override { return combo_->model(); }
 
-    QComboBox *combo_;
+    RingBox *combo_;
     int lastIndex_ = -1;
 };
 
