@@ -12,7 +12,6 @@ namespace quenfy {
 namespace {
 
 // Bright enough on the black plot area and far apart from each other; the
-// first is the single view's green.
 // first is the single view's green, then one for each number a file can
 // hold.
 constexpr int kColours[PLOTQUENFY_CAPACITY + 1] = {

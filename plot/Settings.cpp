@@ -24,7 +24,21 @@ constexpr const char *kPicture = "Picture";
 constexpr const char *kRecent = "Recent";
 constexpr int kMaxPictureSide = 10000;
 
-std::string shortened(const std::string &value);
+// At most 40 bytes of a value, cut between characters.
+std::string shortened(const std::string &value)
+{
+    constexpr std::size_t kMost = 40;
+    if (value.size() <= kMost)
+        return value;
+    std::size_t end = 0;
+    while (end < value.size()) {
+        const std::size_t next = end + (static_cast<unsigned char>(value[end]) >= 0x81 ? 2 : 1);
+        if (next > kMost)
+            break;
+        end = next;
+    }
+    return value.substr(0, end) + "...";
+}
 
 using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
 
@@ -110,22 +124,6 @@ private:
     std::string bad_;
     std::set<std::string> noted_;
 };
-
-// At most 40 bytes of a value, cut between characters.
-std::string shortened(const std::string &value)
-{
-    constexpr std::size_t kMost = 40;
-    if (value.size() <= kMost)
-        return value;
-    std::size_t end = 0;
-    while (end < value.size()) {
-        const std::size_t next = end + (static_cast<unsigned char>(value[end]) >= 0x81 ? 2 : 1);
-        if (next > kMost)
-            break;
-        end = next;
-    }
-    return value.substr(0, end) + "...";
-}
 
 bool overlaps(const WindowPlace &w, const ScreenRect &s, int band)
 {
