@@ -1,7 +1,6 @@
 // Between the settings file and the panel.
 #include "Session.h"
 
-#include "Paths.h"
 #include "Plot_Quenfy_common.h"
 #include "platform/AnsiFiles.h"
 #include "platform/PanelZoom.h"
@@ -97,7 +96,7 @@ const Settings &restoreSession()
 void sessionLoaded(const char *path)
 {
     // Kept as a path that names the file from any folder, and once.
-    g_settings.file = absolutePath(path);
+    g_settings.file = rememberedPath(path);
     rememberRecent(g_settings.recent, g_settings.file);
     fillRecentRing();
     saveSession();
@@ -132,7 +131,7 @@ std::string recentFile(int place)
 
 int rememberedIndex(const QFYDATA *data, const char *path)
 {
-    if (!g_numberPending || g_settings.file != absolutePath(path))
+    if (!g_numberPending || g_settings.file != rememberedPath(path))
         return -1;
     g_numberPending = false;
     return Find_Number_Index(data, g_settings.number);

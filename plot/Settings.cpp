@@ -2,6 +2,7 @@
 // written each time, every value checked when read.
 #include "Settings.h"
 
+#include "Paths.h"
 #include "Plot_Quenfy_common.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Ini.h"
@@ -193,7 +194,10 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
     }
     Settings &s = out.settings;
     Reader r(ini.get());
-    r.optionalPath(kSession, "file", s.file);
+    // Files an earlier version kept as typed ("/data//a.list") are read as
+    // the one path they name, so each is once among the recent files.
+    if (r.optionalPath(kSession, "file", s.file) && !s.file.empty() && s.file[0] == '/')
+        s.file = rememberedPath(s.file);
     s.hasNumber = r.optionalInt(kSession, "number", s.number);
     r.getBool(kSession, "loadAtStart", s.loadAtStart);
     r.getBool(kSession, "follow", s.follow);
@@ -231,7 +235,7 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
         std::string file;
         const std::string key = "file" + std::to_string(i);
         if (r.optionalPath(kRecent, key.c_str(), file) && !file.empty())
-            rememberRecent(s.recent, file);
+            rememberRecent(s.recent, file[0] == '/' ? rememberedPath(file) : file);
     }
 
     if (!r.bad().empty())
@@ -266,6 +270,12 @@ bool writeSettings(const std::string &path, const Settings &s)
     for (std::size_t i = 0; i < s.recent.size() && i < kRecentFiles; ++i)
         failed |= Ini_PutString(o, kRecent, ("file" + std::to_string(i + 1)).c_str(), s.recent[i].c_str());
     return failed == 0 && Ini_WriteToFile(o, path.c_str()) == 0;
+}
+
+std::string rememberedPath(const std::string &path)
+{
+    const std::string absolute = absolutePath(path);
+    return absolute.size() < PLOTQUENFY_PATH_LEN ? absolute : path;
 }
 
 void rememberRecent(std::vector<std::string> &recent, const std::string &path)

@@ -55,6 +55,10 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
 // the file whole or not at all. False when it could not be written.
 bool writeSettings(const std::string &path, const Settings &settings);
 
+// How a loaded file is remembered: its absolute path (see absolutePath),
+// or `path` as it stands when that would not fit the path control.
+std::string rememberedPath(const std::string &path);
+
 // Puts `path` first in `recent`, removing an earlier mention of it, and
 // keeps the newest kRecentFiles.
 void rememberRecent(std::vector<std::string> &recent, const std::string &path);

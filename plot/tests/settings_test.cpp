@@ -163,6 +163,20 @@ TEST(SettingsProblem, NamesEveryValueReplaced)
     }
 }
 
+// A file an earlier version wrote with paths as typed reads as one entry
+// for each file.
+TEST_F(SettingsFile, PathsKeptAsTypedReadAsThePathsTheyName)
+{
+    Settings s;
+    s.file = "/data/./a.list";
+    s.recent = {"/data//a.list", "/data/a.list", "/data/x/../b.list", "relative.list"};
+    const std::string path = dir + "/Plot_Quenfy.ini";
+    ASSERT_TRUE(quenfy::writeSettings(path, s));
+    const quenfy::SettingsRead read = quenfy::readSettings(path, kTwoScreens);
+    EXPECT_EQ(read.settings.file, "/data/a.list");
+    EXPECT_EQ(read.settings.recent, (std::vector<std::string>{"/data/a.list", "/data/b.list", "relative.list"}));
+}
+
 TEST(RecentFiles, NewestFirstWithoutRepeatsAndAtMostEight)
 {
     struct Case {
