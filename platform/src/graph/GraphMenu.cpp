@@ -14,10 +14,12 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QRawFont>
 #include <QSvgGenerator>
 
 #include <cerrno>
@@ -46,6 +48,46 @@ QByteArray pngFile(GraphWidget &graph, QSize size)
     return bytes;
 }
 
+// The font families an SVG names for its text: first the one the screen
+// draws Hangul with, then those that hold Hangul on common systems, then
+// a generic family, so that any viewer or converter finds one that shows
+// the Korean title and names (a family that lacks Hangul draws nothing).
+QByteArray hangulFontFamilies(const QFont &font)
+{
+    QStringList families;
+    const QRawFont drawn = QRawFont::fromFont(font, QFontDatabase::Korean);
+    if (drawn.isValid() && QFontDatabase::writingSystems(drawn.familyName()).contains(QFontDatabase::Korean))
+        families << drawn.familyName();
+    for (const char *common : {"NanumGothic", "Noto Sans CJK KR", "Noto Sans KR", "Malgun Gothic",
+                               "Apple SD Gothic Neo"})
+        if (!families.contains(QLatin1String(common)))
+            families << QLatin1String(common);
+    QByteArray list;
+    for (const QString &family : families) {
+        const QByteArray name = family.toUtf8().replace('"', "").replace('\'', "");
+        list += (name.contains(' ') ? "'" + name + "'" : name) + ", ";
+    }
+    return list + "sans-serif";
+}
+
+// Names the families in every font-family="..." of the generator's output.
+QByteArray withFontFamilies(const QByteArray &svg, const QByteArray &families)
+{
+    static const QByteArray key = "font-family=\"";
+    QByteArray out;
+    out.reserve(svg.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = svg.indexOf(key, from);
+        const qsizetype end = at < 0 ? -1 : svg.indexOf('"', at + key.size());
+        if (end < 0)
+            break;
+        out += svg.mid(from, at - from) + key + families + '"';
+        from = end + 1;
+    }
+    return out + svg.mid(from);
+}
+
 QByteArray svgFile(GraphWidget &graph, QSize size)
 {
     QByteArray bytes;
@@ -67,7 +109,7 @@ QByteArray svgFile(GraphWidget &graph, QSize size)
     graph.paintPicture(painter, size);
     if (!painter.end())
         return {};
-    return bytes;
+    return withFontFamilies(bytes, hangulFontFamilies(graph.font()));
 }
 
 bool writeReplaced(const char *cp949Path, const QByteArray &bytes)
@@ -125,8 +167,10 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
     char path[MAX_PATHNAME_LEN] = {};
     const std::string title = png ? ansiSay("그림을 PNG로 저장", "Save picture as PNG")
                                   : ansiSay("그림을 SVG로 저장", "Save picture as SVG");
-    const int chosen = FileSelectPopup("", png ? "graph.png" : "graph.svg", png ? "*.png" : "*.svg",
-                                       title.c_str(), VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
+    // The dialog gives the name the type's extension.
+    const std::string proposedName = ansiSay("그래프", "graph") + (png ? ".png" : ".svg");
+    const int chosen = FileSelectPopup("", proposedName.c_str(), png ? "*.png" : "*.svg", title.c_str(),
+                                       VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
     if (chosen <= VAL_NO_FILE_SELECTED || !*path || !alive)
         return;
     const QByteArray bytes = pictureFile(graph, *size, format);
@@ -208,7 +252,20 @@ void GraphWidget::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
     if (QGuiApplication::mouseButtons() & ~Qt::RightButton)
         return;
-    menuOf(this)->popup(event->globalPos());
+    QMenu *menu = menuOf(this);
+    // The menu key may come both as a key and as a menu request.
+    if (menu->isVisible())
+        return;
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        menu->popup(event->globalPos());
+        return;
+    }
+    // Opened from the keys: at the point they chose, or in the middle of
+    // the plot area.
+    const Readout r = readout();
+    const QRect area = currentGeometry().area;
+    const QPoint at = r.shown ? r.pixel.toPoint() : area.isEmpty() ? rect().center() : area.center();
+    menu->popup(mapToGlobal(at));
 }
 
 } // namespace platform
