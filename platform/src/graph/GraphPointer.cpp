@@ -717,7 +717,7 @@ void GraphWidget::pointerOver(bool over)
 // graph, is the graph's when the focused control has no use for it: a
 // person typing into a text box, or moving in a list, never loses a key.
 // The menu keys stay with the focused control, whose own menu they open.
-bool GraphWidget::takesKey(const QKeyEvent &key) const
+bool GraphWidget::takesKey(const QKeyEvent &key, QWidget *receiver) const
 {
     const KeyAction action = actionOf(key);
     if (key.type() == QEvent::KeyRelease)
@@ -729,8 +729,7 @@ bool GraphWidget::takesKey(const QKeyEvent &key) const
         return ptr->drag != Pointer::Drag::None;
     if (!ptr->hovering)
         return false;
-    QWidget *focus = QApplication::focusWidget();
-    return !focus || focus == this || !controlUsesKey(focus, key);
+    return !controlUsesKey(receiver, key);
 }
 
 bool GraphWidget::eventFilter(QObject *watched, QEvent *event)
@@ -741,10 +740,9 @@ bool GraphWidget::eventFilter(QObject *watched, QEvent *event)
     // Keys meant for another window (a dialog, a menu) are left to it.
     auto *target = static_cast<QWidget *>(watched);
     auto *key = static_cast<QKeyEvent *>(event);
-    if (target->window() != window() || !isVisible() || !takesKey(*key))
+    if (target->window() != window() || !isVisible() || !takesKey(*key, target))
         return QWidget::eventFilter(watched, event);
-    // The key is the graph's, taken from the focused control: a text box
-    // never gets a space from a pan, a list never opens on it.
+    // The key is the graph's: the control it was sent to has no use for it.
     if (type == QEvent::KeyPress)
         keyPressEvent(key);
     else

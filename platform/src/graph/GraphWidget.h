@@ -173,7 +173,7 @@ private:
     void updateReadout();
     void updateReadout(const Geometry &g);
     void pointerOver(bool over);
-    bool takesKey(const QKeyEvent &key) const;
+    bool takesKey(const QKeyEvent &key, QWidget *receiver) const;
     void paintPointerMarks(QPainter &p, const QRect &area);
     template <typename RangeFor>
     void settleView(bool axes[2], RangeFor rangeFor);
