@@ -139,12 +139,15 @@ QString onlyExtension(const QString &typeList)
 
 // A name saved as one type ends in that type's extension: a name without
 // one gets it, and another type's extension ("graph.png" saved as SVG)
-// gives way to it. A dot that begins no extension ("run 1.5", "v2.") is
-// part of the name. A folder stays as it is.
+// gives way to it. A dot that begins no extension ("run 1.5") is part of
+// the name; a name that ends in a dot has the extension put after it. A
+// folder stays as it is.
 QString withExtension(const QString &path, const QString &ext)
 {
     if (ext.isEmpty() || path.isEmpty() || path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir())
         return path;
+    if (path.endsWith(QLatin1Char('.')))
+        return path + ext;
     const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     if (dot > nameStart) {

@@ -402,6 +402,7 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         {"a dot that begins no extension", "graphSaveSvg", std::nullopt, "run 1.5", false, QSize(400, 300), false,
          "run 1.5.svg"},
         {"the extension in capitals", "graphSavePng", std::nullopt, "GRAPH.PNG", false, QSize(400, 300), false},
+        {"a name ending in a dot", "graphSavePng", std::nullopt, "v2.", false, QSize(400, 300), false, "v2.png"},
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
