@@ -33,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -106,6 +107,11 @@ public:
     }
     QString type(const QFileInfo &info) const override
     {
+        // Qt's catalogue has no word for these; the rest of the dialog is translated.
+        if (info.isRoot())
+            return say("드라이브", "Drive");
+        if (info.isDir())
+            return say("폴더", "Folder");
         if (!info.isFile())
             return QFileIconProvider::type(info);
         const QMimeType mime = byName(info);
@@ -115,6 +121,77 @@ public:
 private:
     QMimeType byName(const QFileInfo &info) const { return mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension); }
     QMimeDatabase mimes_;
+};
+
+// The one extension a type list such as "*.png" allows; empty for a list
+// of several types or of patterns.
+QString onlyExtension(const QString &typeList)
+{
+    const QString t = typeList.trimmed();
+    if (!t.startsWith(QLatin1String("*.")) || t.size() < 3)
+        return {};
+    const QString ext = t.mid(2);
+    for (const QChar c : ext)
+        if (!c.isLetterOrNumber())
+            return {};
+    return ext;
+}
+
+// A name saved as one type ends in that type's extension: a name without
+// one gets it, and another type's extension ("graph.png" saved as SVG)
+// gives way to it. A dot that begins no extension ("run 1.5") is part of
+// the name; a name that ends in a dot has the extension put after it. A
+// folder stays as it is.
+QString withExtension(const QString &path, const QString &ext)
+{
+    if (ext.isEmpty() || path.isEmpty() || path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir())
+        return path;
+    if (path.endsWith(QLatin1Char('.')))
+        return path + ext;
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot > nameStart) {
+        const QString suffix = path.mid(dot + 1);
+        if (suffix.compare(ext, Qt::CaseInsensitive) == 0)
+            return path;
+        bool letter = false, typeLike = suffix.size() >= 1 && suffix.size() <= 4;
+        for (const QChar c : suffix) {
+            typeLike = typeLike && c.unicode() < 128 && c.isLetterOrNumber();
+            letter = letter || c.isLetter();
+        }
+        if (typeLike && letter)
+            return path.left(dot + 1) + ext;
+    }
+    return path + QLatin1Char('.') + ext;
+}
+
+// The file dialog of a save restricted to one type: the name typed gets
+// the type's extension before the dialog accepts it, so that its question
+// about replacing a file asks about the file that will be written.
+class SaveAsTypeDialog : public QFileDialog {
+public:
+    SaveAsTypeDialog(QWidget *parent, const QString &title, const QString &dir, QString extension)
+        : QFileDialog(parent, title, dir), extension_(std::move(extension))
+    {
+    }
+
+    void accept() override
+    {
+        auto *name = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (name && !extension_.isEmpty() && acceptMode() == AcceptSave) {
+            const QString typed = name->text().trimmed();
+            const QString full = QDir(directory()).absoluteFilePath(typed);
+            if (!typed.isEmpty() && !QFileInfo(full).isDir()) {
+                const QString fixed = withExtension(typed, extension_);
+                if (fixed != typed)
+                    name->setText(fixed);
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension_;
 };
 
 void readyForAName(QFileDialog &dialog)
@@ -237,11 +314,25 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
     (void)allowCancel; // every dialog here can be cancelled: closing it is a cancel
     if (!path)
         return PLATFORM_ERR_ARGUMENT;
+    const bool saving = buttonLabel == VAL_SAVE_BUTTON;
+    // A save restricted to one type writes a name with its extension.
+    std::optional<std::string> saveExtension;
+    if (saving && restrictExtension) {
+        const QString ext = onlyExtension(fromAnsi(fileTypeList));
+        if (!ext.isEmpty())
+            saveExtension = toAnsi(ext);
+    }
     if (g_answerer) {
         testing::PopupRecord rec{testing::PopupRecord::FileSelect, text(title), {},
                                  text(defaultDirectory), text(defaultFileName), text(fileTypeList)};
         g_answerer->popups.push_back(rec);
         auto chosen = g_answerer->choose ? g_answerer->choose(rec) : std::nullopt;
+        // The name as the dialog would have made it.
+        if (chosen && saveExtension) {
+            const auto fixed = toAnsi(withExtension(fromAnsi(chosen->c_str()), fromAnsi(saveExtension->c_str())));
+            if (fixed)
+                chosen = fixed;
+        }
         if (!chosen || !copyOut(*chosen, path, MAX_PATHNAME_LEN))
             return VAL_NO_FILE_SELECTED;
         return AnsiExists(path) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
@@ -250,12 +341,12 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
     if (!app || mustNotBlock("file dialog", title, defaultDirectory))
         return VAL_NO_FILE_SELECTED;
 
-    const bool saving = buttonLabel == VAL_SAVE_BUTTON;
     QString dir = fromAnsi(defaultDirectory);
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = QFileInfo(dir).isFile() ? QFileInfo(dir).absolutePath() : QDir::currentPath();
 
-    QFileDialog dialog(QApplication::activeWindow(), fromAnsi(title), dir);
+    SaveAsTypeDialog dialog(QApplication::activeWindow(), fromAnsi(title), dir,
+                            saveExtension ? fromAnsi(saveExtension->c_str()) : QString());
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters(fromAnsi(fileTypeList), restrictExtension != 0));

@@ -15,9 +15,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QAbstractFileIconProvider>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -35,7 +38,10 @@
 #include <utility>
 #include <vector>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using platform::GraphWidget;
 using platform::PictureFormat;
@@ -194,6 +200,38 @@ TEST(GraphExport, SvgIsWellFormedAtTheChosenSizeAndDrawsTheSamePlot)
     EXPECT_EQ(img.pixel(geo.area.center().x(), geo.area.top() + 2), kArea);
 }
 
+// Other programs draw the SVG's text with the families it names: a list
+// for viewers, which take the first family that is there, and the first
+// alone for converters that read no list; it holds Hangul.
+TEST(GraphExport, SvgNamesFontFamiliesThatHoldHangul)
+{
+    Graph g;
+    g.w.setTitle(QStringLiteral("번호 3 · 측정 자료.list"));
+    const QByteArray bytes = platform::pictureFile(g.w, QSize(400, 300), PictureFormat::Svg);
+    ASSERT_TRUE(readSvg(bytes).wellFormed);
+    EXPECT_TRUE(bytes.contains("측정 자료"));
+    QXmlStreamReader xml(bytes);
+    int texts = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || !xml.attributes().hasAttribute("font-family"))
+            continue;
+        ++texts;
+        const QString family = xml.attributes().value("font-family").toString();
+        const QString style = xml.attributes().value("style").toString();
+        SCOPED_TRACE(family.toStdString() + " / " + style.toStdString());
+        EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Korean))
+            << "an installed family with Hangul";
+        ASSERT_TRUE(style.startsWith("font-family: "));
+        QStringList list = style.mid(13).split(QLatin1Char(','));
+        for (QString &f : list)
+            f = f.trimmed().remove(QLatin1Char('\''));
+        EXPECT_EQ(list.first(), family);
+        EXPECT_TRUE(list.contains("Malgun Gothic") && list.contains("Noto Sans CJK KR")) << "families of other systems";
+        EXPECT_EQ(list.last(), "sans-serif");
+    }
+    EXPECT_GT(texts, 0);
+}
+
 TEST(GraphExport, UnusableSizesAndNamesWriteNothing)
 {
     Graph g;
@@ -339,6 +377,8 @@ struct SaveCase {
     // Results: the picture's size when written, or the old file kept.
     std::optional<QSize> written;
     bool reported;
+    // The file written, when not the chosen name.
+    const char *savedAs = nullptr;
 };
 
 TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
@@ -356,6 +396,13 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         {"a folder chosen", "graphSavePng", std::nullopt, "folder", false, std::nullopt, true},
         {"disk full while writing", "graphSavePng", std::nullopt, "graph.png", true, std::nullopt, true},
         {"disk full while writing svg", "graphSaveSvg", std::nullopt, "graph.svg", true, std::nullopt, true},
+        {"a name without extension", "graphSavePng", std::nullopt, "저장 그림", false, QSize(400, 300), false,
+         "저장 그림.png"},
+        {"svg named as png", "graphSaveSvg", std::nullopt, "graph.png", false, QSize(400, 300), false, "graph.svg"},
+        {"a dot that begins no extension", "graphSaveSvg", std::nullopt, "run 1.5", false, QSize(400, 300), false,
+         "run 1.5.svg"},
+        {"the extension in capitals", "graphSavePng", std::nullopt, "GRAPH.PNG", false, QSize(400, 300), false},
+        {"a name ending in a dot", "graphSavePng", std::nullopt, "v2.", false, QSize(400, 300), false, "v2.png"},
     };
     for (const SaveCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,7 +418,7 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         if (c.size)
             answerer.a.chooseSize = [&](const PopupRecord &) { return *c.size; };
         answerer.a.choose = [&](const PopupRecord &) -> std::optional<std::string> {
-            return c.chosen ? std::optional(target.toStdString()) : std::nullopt;
+            return c.chosen ? platform::utf8ToCp949(target.toStdString()) : std::nullopt;
         };
         QMenu *menu = openMenu(g.w);
         ASSERT_NE(menu, nullptr);
@@ -392,7 +439,7 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         const bool sizeCancelled = c.size && !*c.size;
         ASSERT_EQ(files.size(), sizeCancelled ? 0u : 1u);
         if (!files.empty()) {
-            EXPECT_EQ(files[0].defaultName, png ? "graph.png" : "graph.svg");
+            EXPECT_EQ(files[0].defaultName, platform::utf8ToCp949(png ? "그래프.png" : "그래프.svg"));
             EXPECT_EQ(files[0].typeList, png ? "*.png" : "*.svg");
         }
         const auto messages = answerer.of(PopupRecord::Message);
@@ -404,9 +451,17 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
         }
 
         // Nothing beside the target, no temporary file left behind.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        const QString written = c.savedAs ? QString::fromUtf8(c.savedAs) : c.chosen ? QString::fromUtf8(c.chosen) : "";
+        QStringList expected = before;
+        if (c.written && !expected.contains(written))
+            expected.append(written);
+        expected.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), expected);
         EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
-        const QByteArray now = readAll(dir.filePath(png ? "graph.png" : "graph.svg"));
+        if (c.savedAs) {
+            EXPECT_EQ(readAll(dir.filePath("graph.png")), old) << "the other type's file stays";
+        }
+        const QByteArray now = readAll(dir.filePath(c.written ? written : png ? "graph.png" : "graph.svg"));
         EXPECT_EQ(g.w.pictureSize(), c.written.value_or(QSize())) << "the size of the last picture saved";
         if (!c.written) {
             EXPECT_EQ(now, old);
@@ -421,6 +476,70 @@ TEST(GraphMenu, SavesPicturesThroughTheSizeAndFileDialogs)
             EXPECT_EQ(svg.viewBox, QString("0 0 %1 %2").arg(c.written->width()).arg(c.written->height()));
         }
     }
+}
+
+// While it lives, this thread writes with a user's permissions only, even
+// as root (a test run in a container): folders without write permission
+// refuse new files.
+struct UserPermissions {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct old[2]{};
+    bool dropped = false;
+    UserPermissions()
+    {
+        if (syscall(SYS_capget, &header, old) != 0)
+            return;
+        __user_cap_data_struct now[2] = {old[0], old[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            now[cap / 32].effective &= ~(1u << (cap % 32));
+        dropped = syscall(SYS_capset, &header, now) == 0;
+    }
+    ~UserPermissions()
+    {
+        if (dropped)
+            syscall(SYS_capset, &header, old);
+    }
+};
+
+// A folder that exists but cannot be written: the message gives the
+// system's reason, not that the folder is missing.
+TEST(GraphMenu, SavingIntoAFolderThatCannotBeWrittenSaysWhy)
+{
+    Graph g;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
+    const QString locked = dir.filePath("locked");
+    // A file that may be written, in the folder that may not.
+    writeAll(locked + "/old.png", "an older picture");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_NE(openMenu(g.w), nullptr);
+    QApplication::activePopupWidget()->close();
+    const struct {
+        QString target;
+        const char *reason;
+    } cases[] = {
+        {locked + "/new.png", "(권한이 없습니다)"},
+        {locked + "/old.png", "(권한이 없습니다)"},
+        {"/proc/graph.png", "(이 폴더에는 파일을 만들 수 없습니다)"}, // refuses new files as if absent
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const QString &target = c.target;
+        Answerer answerer;
+        answerer.a.choose = [&](const PopupRecord &) { return std::optional(target.toStdString()); };
+        {
+            UserPermissions user;
+            ASSERT_TRUE(user.dropped || geteuid() != 0);
+            action(g.w, "graphSavePng")->trigger();
+        }
+        EXPECT_EQ(readAll(locked + "/old.png"), "an older picture");
+        const auto messages = answerer.of(PopupRecord::Message);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find(*platform::utf8ToCp949(c.reason)), std::string::npos)
+            << messages[0].text;
+        EXPECT_EQ(messages[0].text.find(*platform::utf8ToCp949("폴더가 없습니다")), std::string::npos);
+    }
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST(GraphMenu, TheNextSaveProposesTheSizeSavedLast)
@@ -457,6 +576,8 @@ TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
     g.w.show();
     QTemporaryDir dir;
     const QString path = dir.filePath("chosen.png");
+    writeAll(path, "an older picture");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
     // The file dialog opens in the current folder.
     const QString cwd = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
@@ -465,15 +586,24 @@ TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *files = qobject_cast<QFileDialog *>(modal)) {
+        if (auto *question = qobject_cast<QMessageBox *>(modal)) {
+            // Asked about the name with its extension, the one to be written.
+            seen.push_back(question->text().contains("chosen.png") ? "replace chosen.png?" : "other question");
+            question->button(QMessageBox::Yes) ? question->button(QMessageBox::Yes)->click() : question->reject();
+        } else if (auto *files = qobject_cast<QFileDialog *>(modal)) {
             seen.push_back("files");
             auto *name = files->findChild<QLineEdit *>("fileNameEdit");
             if (!name) {
                 files->reject();
                 return;
             }
-            name->setText(path);
-            static_cast<QDialog *>(files)->accept(); // QFileDialog::accept, as its Save button does
+            seen.push_back(name->text().toStdString());
+            // The type column names a folder in the dialog's language.
+            seen.push_back(files->iconProvider()->type(QFileInfo(dir.filePath("sub"))).toStdString());
+            name->setText("chosen"); // typed without the extension
+            // QFileDialog::accept, as its Save button does; from a timer of its
+            // own, as its question about replacing needs this timer to answer.
+            QTimer::singleShot(0, files, [files] { static_cast<QDialog *>(files)->accept(); });
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             auto *width = dialog->findChild<QSpinBox *>("pictureWidth");
             auto *height = dialog->findChild<QSpinBox *>("pictureHeight");
@@ -498,7 +628,8 @@ TEST(GraphMenu, RealDialogsAskTheSizeAndTheName)
     platform::testing::showModalPopupsOffscreen(false);
     QDir::setCurrent(cwd);
 
-    const std::vector<std::string> expected = {"그림 크기: 400 x 300 in 16..10000", "files"};
+    const std::vector<std::string> expected = {"그림 크기: 400 x 300 in 16..10000", "files", "그래프.png", "폴더",
+                                               "replace chosen.png?"};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(QImage(path, "PNG").size(), QSize(321, 123));
 }

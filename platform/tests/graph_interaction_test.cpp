@@ -3,11 +3,20 @@
 #include "graph/GraphWidget.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -495,4 +504,270 @@ TEST(GraphReadout, NamesThePlotOfThePointShown)
         ASSERT_TRUE(r.shown);
         EXPECT_EQ(r.text.toStdString(), c.text);
     }
+}
+
+// ---- Keys ----------------------------------------------------------------------
+
+namespace {
+
+// A window with the graph beside the kinds of control a panel holds.
+struct KeyWindow {
+    QWidget top;
+    QLineEdit *text = new QLineEdit(QStringLiteral("run a"));
+    QListWidget *list = new QListWidget;
+    QComboBox *ring = new QComboBox;
+    QPushButton *button = new QPushButton(QStringLiteral("그리기"));
+    QCheckBox *box = new QCheckBox(QStringLiteral("따라가기"));
+    QDoubleSpinBox *number = new QDoubleSpinBox;
+    GraphWidget *graph = new GraphWidget;
+    int clicks = 0;
+
+    KeyWindow()
+    {
+        auto *column = new QVBoxLayout;
+        for (QWidget *w : std::initializer_list<QWidget *>{text, list, ring, button, box, number})
+            column->addWidget(w);
+        auto *row = new QHBoxLayout(&top);
+        row->addLayout(column);
+        row->addWidget(graph, 1);
+        for (const char *n : {"번호 1", "번호 2", "번호 3"}) {
+            auto *item = new QListWidgetItem(QString::fromUtf8(n), list);
+            item->setCheckState(Qt::Unchecked);
+        }
+        list->setCurrentRow(1);
+        ring->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+        ring->setCurrentIndex(1);
+        number->setValue(5);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        addSine(*graph);
+        top.resize(900, 500);
+        top.show();
+        top.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&top));
+    }
+
+    // What the controls show, to tell whether a key reached one of them.
+    std::string controls() const
+    {
+        std::string s = text->text().toStdString() + "|" + std::to_string(text->cursorPosition()) + "|" +
+                        std::to_string(list->currentRow()) + "|" + std::to_string(ring->currentIndex()) + "|" +
+                        std::to_string(clicks) + "|" + std::to_string(box->isChecked()) + "|" +
+                        std::to_string(number->value());
+        for (int i = 0; i < list->count(); ++i)
+            s += list->item(i)->checkState() == Qt::Checked ? "x" : "-";
+        return s;
+    }
+    // What the graph shows.
+    std::string view() const
+    {
+        const GraphWidget::Geometry g = graph->currentGeometry();
+        return std::to_string(g.xRange.first) + " " + std::to_string(g.xRange.second) + " " +
+               std::to_string(g.yRange.first) + " " + std::to_string(g.yRange.second) + " " +
+               (graph->readout().shown ? graph->readout().text.toStdString() : std::string());
+    }
+};
+
+} // namespace
+
+// With the pointer resting on the graph, a key goes to the graph only when
+// the focused control has no use for it: typing a path never loses a
+// space, Home moves the text cursor, Space ticks a box.
+TEST(GraphKeys, TheFocusedControlKeepsTheKeysItUses)
+{
+    using Pick = QWidget *(*)(KeyWindow &);
+    struct Case {
+        const char *name;
+        Pick focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool graphActs;
+    };
+    const Pick text = [](KeyWindow &w) -> QWidget * { return w.text; };
+    const Pick list = [](KeyWindow &w) -> QWidget * { return w.list; };
+    const Pick ring = [](KeyWindow &w) -> QWidget * { return w.ring; };
+    const Pick button = [](KeyWindow &w) -> QWidget * { return w.button; };
+    const Pick box = [](KeyWindow &w) -> QWidget * { return w.box; };
+    const Pick number = [](KeyWindow &w) -> QWidget * { return w.number; };
+    const Case cases[] = {
+        {"text: space", text, Qt::Key_Space, Qt::NoModifier, false},
+        {"text: home", text, Qt::Key_Home, Qt::NoModifier, false},
+        {"text: plus", text, Qt::Key_Plus, Qt::ShiftModifier, false},
+        {"text: minus", text, Qt::Key_Minus, Qt::NoModifier, false},
+        {"text: ctrl+left", text, Qt::Key_Left, Qt::ControlModifier, false},
+        {"text: up, which it does not use", text, Qt::Key_Up, Qt::NoModifier, true},
+        {"check list: space", list, Qt::Key_Space, Qt::NoModifier, false},
+        {"check list: home", list, Qt::Key_Home, Qt::NoModifier, false},
+        {"check list: down", list, Qt::Key_Down, Qt::NoModifier, false},
+        {"ring: home", ring, Qt::Key_Home, Qt::NoModifier, false},
+        {"ring: down", ring, Qt::Key_Down, Qt::NoModifier, false},
+        {"button: space", button, Qt::Key_Space, Qt::NoModifier, false},
+        {"button: home, which it does not use", button, Qt::Key_Home, Qt::NoModifier, true},
+        {"button: plus", button, Qt::Key_Plus, Qt::ShiftModifier, true},
+        {"check box: space", box, Qt::Key_Space, Qt::NoModifier, false},
+        {"check box: up, which it does not use", box, Qt::Key_Up, Qt::NoModifier, true},
+        {"number: up", number, Qt::Key_Up, Qt::NoModifier, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyWindow w;
+        const QPoint centre = w.graph->currentGeometry().area.center();
+        wheel(*w.graph, centre, 1); // a view for Home to reset
+        QTest::mouseMove(w.graph, centre + QPoint(0, 40));
+        QWidget *focus = c.focus(w);
+        focus->setFocus();
+        w.text->setCursorPosition(3);
+        ASSERT_TRUE(focus->hasFocus());
+        const std::string controls = w.controls(), view = w.view();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+        if (c.graphActs) {
+            EXPECT_NE(w.view(), view);
+            EXPECT_EQ(w.controls(), controls);
+        } else {
+            EXPECT_EQ(w.view(), view);
+            EXPECT_NE(w.controls(), controls) << "the control got the key";
+        }
+        w.ring->hidePopup();
+    }
+}
+
+// Space + drag still pans when the focused control has no use for Space,
+// and the release of that space is the graph's too.
+TEST(GraphKeys, SpaceAndDragPanWhenTheFocusLeavesSpaceAlone)
+{
+    KeyWindow w;
+    w.text->setReadOnly(true); // types nothing
+    w.text->setFocus();
+    const QPoint centre = w.graph->currentGeometry().area.center();
+    QTest::mouseMove(w.graph, centre);
+    const std::string controls = w.controls();
+    const QPointF grabbed = w.graph->pixelToData(centre);
+    QTest::keyPress(w.text, Qt::Key_Space);
+    QTest::mousePress(w.graph, Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseMove(w.graph, centre + QPoint(40, 0));
+    QTest::mouseRelease(w.graph, Qt::LeftButton, Qt::NoModifier, centre + QPoint(40, 0));
+    QTest::keyRelease(w.text, Qt::Key_Space);
+    EXPECT_NEAR(w.graph->dataToPixel(grabbed).x(), centre.x() + 40, 1.0);
+    EXPECT_EQ(w.controls(), controls);
+}
+
+// Without a mouse: Tab reaches the graph, which then shows a focus mark;
+// + and - zoom, arrows pan, Home resets, the menu keys open its menu.
+TEST(GraphKeys, TheGraphIsUsedWithTheKeysAlone)
+{
+    KeyWindow w;
+    w.number->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(w.graph->hasFocus()) << "Tab reaches the graph";
+    const QColor mark = w.graph->palette().color(QPalette::Highlight);
+    EXPECT_EQ(w.graph->grab().toImage().pixelColor(1, w.graph->height() / 2), mark);
+
+    const GraphWidget::Geometry program = w.graph->currentGeometry();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(w.graph, k, mods);
+        return w.graph->currentGeometry();
+    };
+    GraphWidget::Geometry g = key(Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_NEAR(span(g.xRange), span(program.xRange) * 0.8, 1e-9);
+    EXPECT_NEAR(span(g.yRange), span(program.yRange) * 0.8, 1e-9);
+    const double middle = (program.xRange.first + program.xRange.second) / 2;
+    EXPECT_NEAR((g.xRange.first + g.xRange.second) / 2, middle, span(program.xRange) * 0.01) << "about the middle";
+    g = key(Qt::Key_Minus);
+    EXPECT_NEAR(span(g.xRange), span(program.xRange), 1e-9);
+
+    const GraphWidget::Geometry before = g;
+    g = key(Qt::Key_Right);
+    EXPECT_NEAR(g.xRange.first - before.xRange.first, span(before.xRange) / 10, 1e-9);
+    EXPECT_DOUBLE_EQ(g.yRange.first, before.yRange.first);
+    g = key(Qt::Key_Up);
+    EXPECT_NEAR(g.yRange.first - before.yRange.first, span(before.yRange) / 10, 1e-9);
+    ASSERT_TRUE(w.graph->isViewChanged());
+    key(Qt::Key_Home);
+    EXPECT_FALSE(w.graph->isViewChanged());
+
+    for (const auto &[k, mods] : {std::pair(Qt::Key_Menu, Qt::KeyboardModifiers()),
+                                  std::pair(Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier))}) {
+        SCOPED_TRACE(k == Qt::Key_Menu ? "menu key" : "shift+f10");
+        QTest::keyClick(w.graph, k, mods);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->parent(), w.graph);
+        EXPECT_TRUE(w.graph->rect().contains(w.graph->mapFromGlobal(menu->pos())));
+        menu->close();
+    }
+    w.text->setFocus();
+    EXPECT_NE(w.graph->grab().toImage().pixelColor(1, w.graph->height() / 2), mark) << "no mark without the focus";
+}
+
+// Ctrl + arrows move a readout from point to point: the same readout the
+// pointer shows at that point, following the point out of view.
+TEST(GraphKeys, CtrlArrowsMoveTheReadoutFromPointToPoint)
+{
+    Graph t;
+    t.w.addPlot({0, 1, 2, 3, 4}, {0, 1, 0, 1, 0}, green());
+    PlotLook named = green();
+    named.name = QStringLiteral("번호 3");
+    t.w.addPlot({0.4, 2.6, 3.9}, {5, 6, 7}, named);
+    t.w.show();
+    t.w.setFocus();
+    const auto key = [&](Qt::Key k) {
+        QTest::keyClick(&t.w, k, Qt::ControlModifier);
+        return t.w.readout();
+    };
+    // The pointer's readout at the point the keys show.
+    const auto pointed = [&](const GraphWidget::Readout &r) {
+        Graph other;
+        other.w.addPlot({0, 1, 2, 3, 4}, {0, 1, 0, 1, 0}, green());
+        other.w.addPlot({0.4, 2.6, 3.9}, {5, 6, 7}, named);
+        other.w.setView(t.g().xRange, t.g().yRange);
+        move(other.w, r.pixel.toPoint());
+        return other.w.readout();
+    };
+
+    GraphWidget::Readout r = key(Qt::Key_Right); // the first press shows the point nearest the middle
+    ASSERT_TRUE(r.shown);
+    const GraphWidget::Readout p = pointed(r);
+    EXPECT_EQ(p.text, r.text);
+    EXPECT_EQ(std::pair(p.plot, p.index), std::pair(r.plot, r.index));
+
+    struct Step {
+        Qt::Key key;
+        int plot;
+        std::size_t index;
+        const char *text;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, 1, 1, "번호 3:   x = 2.6   y = 6"}, // the next plot's point nearest in x
+        {Qt::Key_Right, 1, 2, "번호 3:   x = 3.9   y = 7"},
+        {Qt::Key_Right, 1, 2, "번호 3:   x = 3.9   y = 7"}, // the last point stays
+        {Qt::Key_Up, 0, 4, "x = 4   y = 0"},
+        {Qt::Key_Left, 0, 3, "x = 3   y = 1"},
+        {Qt::Key_Up, 0, 3, "x = 3   y = 1"}, // no plot before the first
+    };
+    for (const Step &s : steps) {
+        r = key(s.key);
+        ASSERT_TRUE(r.shown);
+        EXPECT_EQ(std::pair(r.plot, r.index), std::pair(s.plot, s.index)) << s.text;
+        EXPECT_EQ(r.text.toStdString(), s.text);
+        EXPECT_EQ(pointed(r).text, r.text);
+    }
+
+    // Zoomed in on the left, the readout walks right and the view follows.
+    t.w.setView({-0.5, 0.5}, {-0.5, 1.5});
+    for (int i = 0; i < 4; ++i)
+        r = key(Qt::Key_Left);
+    ASSERT_TRUE(r.shown);
+    EXPECT_EQ(r.index, 0u);
+    for (int i = 0; i < 3; ++i)
+        r = key(Qt::Key_Right);
+    ASSERT_TRUE(r.shown) << "the view came along";
+    EXPECT_EQ(r.index, 3u);
+    EXPECT_NEAR(span(t.g().xRange), 1.0, 1e-9);
+    EXPECT_TRUE(t.g().xRange.first <= 3 && 3 <= t.g().xRange.second);
+
+    // Esc hides it; the pointer takes the readout back.
+    QTest::keyClick(&t.w, Qt::Key_Escape);
+    EXPECT_FALSE(t.w.readout().shown);
+    key(Qt::Key_Right);
+    move(t.w, t.g().area.topLeft() + QPoint(1, 1));
+    EXPECT_FALSE(t.w.readout().shown);
 }

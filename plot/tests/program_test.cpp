@@ -267,7 +267,7 @@ TEST_F(ProgramTest, StatusAndGraphNameTheNumberShown)
     });
 }
 
-TEST_F(ProgramTest, GraphKeysWorkWhileThePointerIsOverItWhereverFocusIs)
+TEST_F(ProgramTest, GraphKeysLeaveTheFocusedControlTheKeysItUses)
 {
     const std::string file = write("k.list", "0 1 0\n1 1 1\n2 1 4\n3 1 9\n");
     runProgram([&] {
@@ -283,38 +283,33 @@ TEST_F(ProgramTest, GraphKeysWorkWhileThePointerIsOverItWhereverFocusIs)
         QApplication::sendEvent(graph, &wheel);
         ASSERT_TRUE(graph->isViewChanged());
 
-        // Home with the path box focused: the graph's, not the box's.
+        // With the pointer on the graph, the path box still gets its Home
+        // and its spaces: "run a b.list" is typed whole.
         path->setFocus();
         path->setCursorPosition(3);
         QTest::keyClick(path, Qt::Key_Home);
-        EXPECT_FALSE(graph->isViewChanged());
-        EXPECT_EQ(path->cursorPosition(), 3);
-
-        // Space + drag pans, and the box never gets the space.
-        const QString before = path->text();
-        QTest::keyPress(path, Qt::Key_Space);
-        QTest::keyPress(path, Qt::Key_Space, Qt::NoModifier, -1); // held: repeats
-        QTest::mousePress(graph, Qt::LeftButton, Qt::NoModifier, centre);
-        QTest::mouseMove(graph, centre + QPoint(40, 0));
-        QTest::mouseRelease(graph, Qt::LeftButton, Qt::NoModifier, centre + QPoint(40, 0));
-        QTest::keyRelease(path, Qt::Key_Space);
-        EXPECT_EQ(path->text(), before);
-        EXPECT_TRUE(graph->isViewChanged()) << "panned";
-
-        // With the selector focused, Space does not open its list.
-        combo->setFocus();
-        QTest::keyClick(combo, Qt::Key_Home);
-        EXPECT_FALSE(graph->isViewChanged());
-        QTest::keyClick(combo, Qt::Key_Space);
-        EXPECT_FALSE(combo->view()->isVisible());
-
-        // Away from the graph the keys are the controls' own again.
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(graph, &leave);
-        path->setFocus();
+        EXPECT_EQ(path->cursorPosition(), 0);
         path->end(false);
+        const QString before = path->text();
         QTest::keyClick(path, Qt::Key_Space);
         EXPECT_EQ(path->text(), before + QLatin1Char(' '));
+        EXPECT_TRUE(graph->isViewChanged()) << "the zoom stays";
+
+        // The selector keeps Home; a key it has no use for is the graph's.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Home);
+        EXPECT_TRUE(graph->isViewChanged());
+        const auto span = [&] {
+            const auto x = graph->currentGeometry().xRange;
+            return x.second - x.first;
+        };
+        const double wide = span();
+        QTest::keyClick(combo, Qt::Key_Plus, Qt::ShiftModifier);
+        EXPECT_NEAR(span(), wide * 0.8, wide * 1e-9);
+        // Tab reaches the graph, where Home is its own.
+        graph->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(graph, Qt::Key_Home);
+        EXPECT_FALSE(graph->isViewChanged());
     });
 }
 

@@ -7,6 +7,7 @@
 #include "Popups.h"
 #include "Text.h"
 
+#include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 #include "platform/ReplacedFile.h"
 
@@ -14,16 +15,20 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QRawFont>
 #include <QSvgGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -44,6 +49,52 @@ QByteArray pngFile(GraphWidget &graph, QSize size)
     if (!buffer.open(QIODevice::WriteOnly) || !graph.picture(size).save(&buffer, "PNG"))
         return {};
     return bytes;
+}
+
+// The font families an SVG names for its text: first the one the screen
+// draws Hangul with, then those that hold Hangul on common systems, so
+// that any viewer or converter finds one that shows the Korean title and
+// names (a family that lacks Hangul draws nothing of them).
+QStringList hangulFontFamilies(const QFont &font)
+{
+    QStringList families;
+    const QRawFont drawn = QRawFont::fromFont(font, QFontDatabase::Korean);
+    if (drawn.isValid() && QFontDatabase::writingSystems(drawn.familyName()).contains(QFontDatabase::Korean))
+        families << drawn.familyName();
+    for (const char *common : {"NanumGothic", "Noto Sans CJK KR", "Noto Sans KR", "Malgun Gothic",
+                               "Apple SD Gothic Neo"})
+        if (!families.contains(QLatin1String(common)))
+            families << QLatin1String(common);
+    for (QString &family : families)
+        family.remove(QLatin1Char('"')).remove(QLatin1Char('\'')).remove(QLatin1Char('&')).remove(QLatin1Char('<'));
+    return families;
+}
+
+// Every font-family="..." of the generator's output becomes the list of
+// families, with a generic one last, as a style (which viewers honour,
+// falling back from one family to the next), and the first family alone
+// as the attribute after it, for converters that read no list.
+QByteArray withFontFamilies(const QByteArray &svg, const QStringList &families)
+{
+    QByteArray list;
+    for (const QString &family : families)
+        list += (family.contains(QLatin1Char(' ')) ? "'" + family.toUtf8() + "'" : family.toUtf8()) + ", ";
+    list += "sans-serif";
+    const QByteArray replacement =
+        "style=\"font-family: " + list + "\" font-family=\"" + families.value(0, QStringLiteral("sans-serif")).toUtf8() + '"';
+    static const QByteArray key = "font-family=\"";
+    QByteArray out;
+    out.reserve(svg.size());
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = svg.indexOf(key, from);
+        const qsizetype end = at < 0 ? -1 : svg.indexOf('"', at + key.size());
+        if (end < 0)
+            break;
+        out += svg.mid(from, at - from) + replacement;
+        from = end + 1;
+    }
+    return out + svg.mid(from);
 }
 
 QByteArray svgFile(GraphWidget &graph, QSize size)
@@ -67,7 +118,7 @@ QByteArray svgFile(GraphWidget &graph, QSize size)
     graph.paintPicture(painter, size);
     if (!painter.end())
         return {};
-    return bytes;
+    return withFontFamilies(bytes, hangulFontFamilies(graph.font()));
 }
 
 bool writeReplaced(const char *cp949Path, const QByteArray &bytes)
@@ -95,21 +146,38 @@ std::string ansiSay(const char *korean, const char *english)
     return toAnsi(say(korean, english)).value_or(std::string());
 }
 
-// Why the last file operation failed; empty when unknown.
-QString failureReason(int error)
+// Whether the folder of a code page 949 path exists.
+bool folderExists(const char *cp949Path)
+{
+    const std::optional<std::string> name = cp949ToUtf8(cp949Path);
+    if (!name)
+        return false;
+    const auto slash = name->rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name->substr(0, slash);
+    struct stat info;
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Why saving to `cp949Path` failed, from the error of the last file
+// operation; empty when unknown.
+QString failureReason(int error, const char *cp949Path)
 {
     switch (error) {
     case 0: return {};
     case EACCES:
     case EPERM: return say("권한이 없습니다", "permission denied");
     case ENOENT:
-    case ENOTDIR: return say("폴더가 없습니다", "no such folder");
+    case ENOTDIR:
+        // Some folders refuse new files as if they were not there (/proc).
+        if (folderExists(cp949Path))
+            return say("이 폴더에는 파일을 만들 수 없습니다", "no file can be made in this folder");
+        return say("폴더가 없습니다", "no such folder");
     case ENOSPC:
     case EDQUOT: return say("디스크에 공간이 없습니다", "no space left on the disk");
     case EROFS: return say("읽기 전용 파일 시스템입니다", "read-only file system");
     case EISDIR: return say("같은 이름의 폴더가 있습니다", "a folder has that name");
     case EILSEQ: return say("이름을 한국어 코드 페이지(CP949)로 쓸 수 없습니다", "the name has characters outside code page 949");
-    default: return say("시스템 오류 %1", "system error %1").arg(error);
+    default: return say("시스템 오류 %1: %2", "system error %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
 
@@ -125,8 +193,10 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
     char path[MAX_PATHNAME_LEN] = {};
     const std::string title = png ? ansiSay("그림을 PNG로 저장", "Save picture as PNG")
                                   : ansiSay("그림을 SVG로 저장", "Save picture as SVG");
-    const int chosen = FileSelectPopup("", png ? "graph.png" : "graph.svg", png ? "*.png" : "*.svg",
-                                       title.c_str(), VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
+    // The dialog gives the name the type's extension.
+    const std::string proposedName = ansiSay("그래프", "graph") + (png ? ".png" : ".svg");
+    const int chosen = FileSelectPopup("", proposedName.c_str(), png ? "*.png" : "*.svg", title.c_str(),
+                                       VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
     if (chosen <= VAL_NO_FILE_SELECTED || !*path || !alive)
         return;
     const QByteArray bytes = pictureFile(graph, *size, format);
@@ -137,7 +207,7 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
             graph.setPictureSize(*size);
             return;
         }
-        reason = failureReason(errno);
+        reason = failureReason(errno, path);
     }
     std::string message = ansiSay("그림을 다음 이름으로 저장하지 못했습니다:\n", "The picture could not be saved as\n") + path;
     if (!reason.isEmpty())
@@ -208,7 +278,20 @@ void GraphWidget::contextMenuEvent(QContextMenuEvent *event)
     event->accept();
     if (QGuiApplication::mouseButtons() & ~Qt::RightButton)
         return;
-    menuOf(this)->popup(event->globalPos());
+    QMenu *menu = menuOf(this);
+    // The menu key may come both as a key and as a menu request.
+    if (menu->isVisible())
+        return;
+    if (event->reason() != QContextMenuEvent::Keyboard) {
+        menu->popup(event->globalPos());
+        return;
+    }
+    // Opened from the keys: at the point they chose, or in the middle of
+    // the plot area.
+    const Readout r = readout();
+    const QRect area = currentGeometry().area;
+    const QPoint at = r.shown ? r.pixel.toPoint() : area.isEmpty() ? rect().center() : area.center();
+    menu->popup(mapToGlobal(at));
 }
 
 } // namespace platform

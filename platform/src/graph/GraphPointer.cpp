@@ -1,19 +1,29 @@
 // What a person does with a graph: zoom, pan, return to the program's
-// scaling, and read the values of the point under the pointer.
+// scaling, and read the values of the point under the pointer, with the
+// mouse or with the keys alone.
 #include "GraphWidget.h"
 #include "Language.h"
 #include "NearestPoint.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTabBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -23,8 +33,128 @@ namespace {
 constexpr double kReadoutRadius = 12;
 // A drag shorter than this on either side is a click, not a rectangle.
 constexpr int kMinRectangle = 4;
-// One notch of the wheel zooms in or out by this much.
+// One notch of the wheel zooms in or out by this much, and so does + or -.
 constexpr double kNotchZoom = 0.8;
+// An arrow key moves the view by this share of its span.
+constexpr double kArrowPan = 0.1;
+
+// What a key does to the graph.
+enum class KeyAction { None, Reset, Cancel, Space, ZoomIn, ZoomOut, Pan, Step, Menu };
+
+KeyAction actionOf(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    switch (key.key()) {
+    case Qt::Key_Home: return plain ? KeyAction::Reset : KeyAction::None;
+    case Qt::Key_Escape: return plain ? KeyAction::Cancel : KeyAction::None;
+    case Qt::Key_Space: return plain || mods == Qt::ShiftModifier ? KeyAction::Space : KeyAction::None;
+    // "+" is Shift and "=" on many keyboards.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return plain || mods == Qt::ShiftModifier ? KeyAction::ZoomIn : KeyAction::None;
+    case Qt::Key_Minus: return plain ? KeyAction::ZoomOut : KeyAction::None;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return plain ? KeyAction::Pan : mods == Qt::ControlModifier ? KeyAction::Step : KeyAction::None;
+    case Qt::Key_Menu: return plain ? KeyAction::Menu : KeyAction::None;
+    case Qt::Key_F10: return mods == Qt::ShiftModifier ? KeyAction::Menu : KeyAction::None;
+    default: return KeyAction::None;
+    }
+}
+
+// Whether the focused control `w`, or the control it is part of (the
+// text field of a spin box, a list's cell editor), does something with
+// `key` itself: then the key is its own, wherever the pointer is.
+bool controlUsesKey(QWidget *w, const QKeyEvent &key)
+{
+    // Text fields say which keys they use when asked before a shortcut:
+    // printable text, Home, End, the arrows that move the cursor, ...
+    QKeyEvent ask(QEvent::ShortcutOverride, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                  static_cast<ushort>(key.count()));
+    ask.ignore();
+    QCoreApplication::sendEvent(w, &ask);
+    if (ask.isAccepted())
+        return true;
+    const int k = key.key();
+    const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+    const bool paging = k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+    const bool space = k == Qt::Key_Space;
+    const QString text = key.text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint();
+    for (QWidget *c = w; c && !c->isWindow(); c = c->parentWidget()) {
+        // A list moves, ticks and searches its items by typing.
+        if (qobject_cast<QAbstractItemView *>(c))
+            return arrow || paging || space || printable;
+        if (qobject_cast<QComboBox *>(c))
+            return arrow || paging || space;
+        if (qobject_cast<QAbstractSpinBox *>(c))
+            return k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp || k == Qt::Key_PageDown;
+        if (qobject_cast<QAbstractSlider *>(c))
+            return arrow || paging;
+        // A button or check box is pressed with Space, Left and Right move
+        // the focus from it, Up and Down move among radio buttons.
+        if (auto *b = qobject_cast<QAbstractButton *>(c))
+            return space || k == Qt::Key_Left || k == Qt::Key_Right || (arrow && b->autoExclusive());
+        if (qobject_cast<QTabBar *>(c))
+            return arrow;
+    }
+    return false;
+}
+
+std::size_t pointCount(const GraphWidget::PlotView &v)
+{
+    return std::min(v.x->size(), v.y->size());
+}
+
+bool finitePoint(const GraphWidget::PlotView &v, std::size_t i)
+{
+    return std::isfinite((*v.x)[i]) && std::isfinite((*v.y)[i]);
+}
+
+// The readout's words for a point: its plot's name, if it has one, and
+// its values.
+QString readoutText(const GraphWidget::PlotView &v, double x, double y)
+{
+    const QString values =
+        QStringLiteral("x = %1   y = %2").arg(GraphWidget::valueText(x), GraphWidget::valueText(y));
+    return v.look.name.isEmpty() ? values : v.look.name + QStringLiteral(":   ") + values;
+}
+
+// The finite point of `v` whose x lies nearest x0 (of those, whose y lies
+// nearest y0); nullopt when the plot has none.
+std::optional<std::size_t> nearestInX(const GraphWidget::PlotView &v, double x0, double y0)
+{
+    const std::size_t n = pointCount(v);
+    std::optional<std::size_t> best;
+    const auto consider = [&](std::size_t i) {
+        if (!finitePoint(v, i))
+            return;
+        const double dx = std::fabs((*v.x)[i] - x0), dy = std::fabs((*v.y)[i] - y0);
+        if (!best || dx < std::fabs((*v.x)[*best] - x0) ||
+            (dx == std::fabs((*v.x)[*best] - x0) && dy < std::fabs((*v.y)[*best] - y0)))
+            best = i;
+    };
+    if (!v.sortedX) {
+        for (std::size_t i = 0; i < n; ++i)
+            consider(i);
+        return best;
+    }
+    // Sorted: the first point from x0 on each side that has a value.
+    const std::size_t at = static_cast<std::size_t>(std::lower_bound(v.x->begin(), v.x->begin() + static_cast<std::ptrdiff_t>(n), x0) - v.x->begin());
+    for (std::size_t i = at; i < n; ++i)
+        if (finitePoint(v, i)) {
+            consider(i);
+            break;
+        }
+    for (std::size_t i = at; i-- > 0;)
+        if (finitePoint(v, i)) {
+            consider(i);
+            break;
+        }
+    return best;
+}
 
 } // namespace
 
@@ -43,13 +173,152 @@ struct GraphWidget::Pointer {
     Readout readout;
     // One search per plot, made when first needed; dropped when the plots change.
     std::vector<std::unique_ptr<NearestPoint>> finders;
+
+    // The point the keys chose (Ctrl + arrows), shown instead of the
+    // pointer's until the pointer moves over the graph. Its plot is known
+    // by its points, which live as long as the plot does.
+    const std::vector<double> *keyPlot = nullptr;
+    std::size_t keyIndex = 0;
+
+    using PointAt = std::pair<std::size_t, std::size_t>; // plot position, point index
+    std::optional<PointAt> keyPoint(const std::vector<PlotView> &all) const;
+    std::optional<PointAt> nearest(const std::vector<PlotView> &all, const Geometry &g, QPointF at, double radius);
+    void step(GraphWidget &w, int key);
+    static void pan(GraphWidget &w, int key);
 };
+
+std::optional<GraphWidget::Pointer::PointAt> GraphWidget::Pointer::keyPoint(const std::vector<PlotView> &all) const
+{
+    if (!keyPlot)
+        return std::nullopt;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].x == keyPlot)
+            return keyIndex < pointCount(all[i]) ? std::optional(PointAt(i, keyIndex)) : std::nullopt;
+    return std::nullopt;
+}
+
+// The plotted point nearest `at` in pixels, within `radius`, of all plots;
+// later plots are drawn on top, so they win a tie.
+std::optional<GraphWidget::Pointer::PointAt> GraphWidget::Pointer::nearest(const std::vector<PlotView> &all,
+                                                                           const Geometry &g, QPointF at,
+                                                                           double radius)
+{
+    NearestQuery q;
+    q.area = g.area;
+    q.mx = g.x;
+    q.my = g.y;
+    q.cursor = at;
+    q.radius = radius;
+    finders.resize(all.size());
+    std::optional<PointAt> found;
+    double bestDistance = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const PlotView &v = all[i];
+        if (!finders[i])
+            finders[i] = std::make_unique<NearestPoint>(v.x->data(), v.y->data(), pointCount(v), v.sortedX);
+        const std::optional<std::size_t> hit = finders[i]->nearest(q);
+        if (!hit)
+            continue;
+        const double distance = std::hypot(q.mx((*v.x)[*hit]) - at.x(), q.my((*v.y)[*hit]) - at.y());
+        if (!found || distance <= bestDistance) {
+            found = PointAt(i, *hit);
+            bestDistance = distance;
+        }
+    }
+    return found;
+}
+
+// Ctrl + Left and Right go to the plot's previous and next point, Ctrl +
+// Up and Down to the point of the previous and next plot nearest in x.
+// The first press takes the pointer's point, or else shows the point
+// nearest the middle of the view. The view follows a point that leaves it.
+void GraphWidget::Pointer::step(GraphWidget &w, int key)
+{
+    const std::vector<PlotView> all = w.plots();
+    const Geometry g = w.currentGeometry();
+    if (all.empty() || g.area.isEmpty())
+        return;
+    std::optional<PointAt> at = keyPoint(all);
+    if (!at && readout.shown) {
+        at = PointAt(static_cast<std::size_t>(readout.plot), readout.index);
+    } else if (!at) {
+        at = nearest(all, g, QRectF(g.area).center(), std::hypot(g.area.width(), g.area.height()));
+        // Nothing in view: the first point of the plot drawn on top.
+        for (std::size_t i = 0; !at && i < pointCount(all.back()); ++i)
+            if (finitePoint(all.back(), i))
+                at = PointAt(all.size() - 1, i);
+        if (!at)
+            return;
+        key = 0;
+    }
+    auto [plot, index] = *at;
+    const PlotView &v = all[plot];
+    switch (key) {
+    case Qt::Key_Right:
+        for (std::size_t i = index + 1; i < pointCount(v); ++i)
+            if (finitePoint(v, i)) {
+                index = i;
+                break;
+            }
+        break;
+    case Qt::Key_Left:
+        for (std::size_t i = index; i-- > 0;)
+            if (finitePoint(v, i)) {
+                index = i;
+                break;
+            }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const std::size_t other = key == Qt::Key_Down ? plot + 1 : plot - 1; // wraps past 0: no such plot
+        if (other >= all.size())
+            break;
+        if (const std::optional<std::size_t> near = nearestInX(all[other], (*v.x)[index], (*v.y)[index])) {
+            plot = other;
+            index = *near;
+        }
+        break;
+    }
+    default: break;
+    }
+    keyPlot = all[plot].x;
+    keyIndex = index;
+    // A point out of view brings the view along, its span kept.
+    const double x = (*all[plot].x)[index], y = (*all[plot].y)[index];
+    auto xRange = g.xRange, yRange = g.yRange;
+    const auto centreOn = [](std::pair<double, double> &r, double value) {
+        if (value >= r.first && value <= r.second)
+            return false;
+        const double half = (r.second - r.first) / 2;
+        r = {value - half, value + half};
+        return true;
+    };
+    const bool movedX = centreOn(xRange, x), movedY = centreOn(yRange, y);
+    if (movedX || movedY)
+        w.setView(xRange, yRange);
+    w.updateReadout();
+}
+
+// An arrow moves the view a tenth of its span that way: Right shows what
+// lies to the right.
+void GraphWidget::Pointer::pan(GraphWidget &w, int key)
+{
+    const Geometry g = w.currentGeometry();
+    if (g.area.isEmpty())
+        return;
+    const double dx = (g.xRange.second - g.xRange.first) * kArrowPan;
+    const double dy = (g.yRange.second - g.yRange.first) * kArrowPan;
+    const double sx = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+    const double sy = key == Qt::Key_Up ? 1 : key == Qt::Key_Down ? -1 : 0;
+    w.setView({g.xRange.first + sx * dx, g.xRange.second + sx * dx}, {g.yRange.first + sy * dy, g.yRange.second + sy * dy});
+}
 
 void GraphWidget::initInteraction()
 {
     ptr = new Pointer;
     setMouseTracking(true);
-    setFocusPolicy(Qt::ClickFocus);
+    // Reached by Tab as well as by a click: the graph is used without a mouse.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void GraphWidget::endInteraction()
@@ -63,6 +332,9 @@ void GraphWidget::endInteraction()
 void GraphWidget::plotsChanged()
 {
     ptr->finders.clear();
+    // The keys' point goes with its plot, or with the points taken back.
+    if (ptr->keyPlot && !ptr->keyPoint(plots()))
+        ptr->keyPlot = nullptr;
     updateReadout();
 }
 
@@ -95,9 +367,17 @@ QString GraphWidget::helpText()
                "사각형 끌기: 그 안을 확대\n"
                "가운데 버튼 끌기, 또는 Space + 끌기: 보기 이동\n"
                "두 번 클릭 또는 Home: 프로그램의 눈금으로 되돌리기\n"
-               "Esc: 끌기 취소\n"
-               "포인터가 그래프 위에 있으면 입력란에 커서가 있어도 이 키들은 그래프가 받습니다\n"
-               "데이터 가까이 가리키기: 가장 가까운 점의 x, y 값 표시",
+               "데이터 가까이 가리키기: 가장 가까운 점의 x, y 값 표시\n"
+               "\n"
+               "Tab: 그래프로 이동 (테두리가 강조됩니다)\n"
+               "+, -: 확대, 축소\n"
+               "화살표: 보기 이동\n"
+               "Ctrl + ←, →: 이전, 다음 점의 값 표시\n"
+               "Ctrl + ↑, ↓: 이전, 다음 플롯의 가장 가까운 점\n"
+               "Home: 프로그램의 눈금으로 되돌리기\n"
+               "Esc: 끌기 취소, 키로 고른 점 감추기\n"
+               "메뉴 키 또는 Shift + F10: 이 메뉴 열기\n"
+               "포인터가 그래프 위에 있으면, 포커스가 있는 입력란이나 목록이 쓰지 않는 키는 그래프가 받습니다",
                "Mouse wheel: zoom in or out about the pointer\n"
                "Shift + wheel: zoom the x axis only\n"
                "Ctrl + wheel: zoom the y axis only\n"
@@ -105,9 +385,17 @@ QString GraphWidget::helpText()
                "Drag a rectangle: zoom into it\n"
                "Middle button drag, or Space + drag: move the view\n"
                "Double-click or Home: back to the program's scaling\n"
-               "Esc: cancel a drag\n"
-               "With the pointer over the graph, these keys go to the graph wherever the focus is\n"
-               "Point near the data: shows the nearest point's x and y");
+               "Point near the data: shows the nearest point's x and y\n"
+               "\n"
+               "Tab: move to the graph (its edge is highlighted)\n"
+               "+, -: zoom in, out\n"
+               "Arrows: move the view\n"
+               "Ctrl + Left, Right: the previous, next point's values\n"
+               "Ctrl + Up, Down: the nearest point of the previous, next plot\n"
+               "Home: back to the program's scaling\n"
+               "Esc: cancel a drag, hide the point the keys chose\n"
+               "Menu key or Shift + F10: open this menu\n"
+               "With the pointer over the graph, the keys the focused text box or list does not use go to the graph");
 }
 
 void GraphWidget::updateReadout()
@@ -118,40 +406,25 @@ void GraphWidget::updateReadout()
 void GraphWidget::updateReadout(const Geometry &g)
 {
     Readout found;
-    if (ptr->hovering && ptr->drag == Pointer::Drag::None && g.area.contains(ptr->hoverAt)) {
-        NearestQuery q;
-        q.area = g.area;
-        q.mx = g.x;
-        q.my = g.y;
-        q.cursor = ptr->hoverAt;
-        q.radius = kReadoutRadius;
-        const std::vector<PlotView> all = plots();
-        ptr->finders.resize(all.size());
-        double bestDistance = 0;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            const PlotView &v = all[i];
-            if (!ptr->finders[i])
-                ptr->finders[i] = std::make_unique<NearestPoint>(v.x->data(), v.y->data(),
-                                                                 std::min(v.x->size(), v.y->size()), v.sortedX);
-            const std::optional<std::size_t> hit = ptr->finders[i]->nearest(q);
-            if (!hit)
-                continue;
-            const double x = (*v.x)[*hit], y = (*v.y)[*hit];
-            const QPointF at(q.mx(x), q.my(y));
-            const double distance = std::hypot(at.x() - q.cursor.x(), at.y() - q.cursor.y());
-            // Later plots are drawn on top, so they win a tie.
-            if (!found.shown || distance <= bestDistance) {
-                found = {true, static_cast<int>(i), *hit, x, y, QString(), at};
-                bestDistance = distance;
-            }
+    const std::vector<PlotView> all = plots();
+    std::optional<Pointer::PointAt> at;
+    if (ptr->keyPlot) {
+        at = ptr->keyPoint(all);
+        if (at) {
+            // Shown while it is in view.
+            const PlotView &v = all[at->first];
+            const double x = (*v.x)[at->second], y = (*v.y)[at->second];
+            if (g.area.isEmpty() || x < g.xRange.first || x > g.xRange.second || y < g.yRange.first ||
+                y > g.yRange.second)
+                at.reset();
         }
-        if (found.shown) {
-            found.text = QStringLiteral("x = %1   y = %2").arg(valueText(found.x), valueText(found.y));
-            // A named plot says whose point this is.
-            const QString &name = all[static_cast<std::size_t>(found.plot)].look.name;
-            if (!name.isEmpty())
-                found.text = name + QStringLiteral(":   ") + found.text;
-        }
+    } else if (ptr->hovering && ptr->drag == Pointer::Drag::None && g.area.contains(ptr->hoverAt)) {
+        at = ptr->nearest(all, g, ptr->hoverAt, kReadoutRadius);
+    }
+    if (at) {
+        const PlotView &v = all[at->first];
+        const double x = (*v.x)[at->second], y = (*v.y)[at->second];
+        found = {true, static_cast<int>(at->first), at->second, x, y, readoutText(v, x, y), QPointF(g.x(x), g.y(y))};
     }
     const Readout &old = ptr->readout;
     const bool same = old.shown == found.shown &&
@@ -164,6 +437,12 @@ void GraphWidget::updateReadout(const Geometry &g)
 void GraphWidget::paintPointerMarks(QPainter &p, const QRect &area)
 {
     p.save();
+    if (hasFocus()) {
+        // The focus mark: a frame of the highlight colour along the edge.
+        p.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
     p.setClipRect(area);
     if (ptr->drag == Pointer::Drag::Rectangle && ptr->rectangleShown) {
         // White on a dark plot area, black on a light one.
@@ -232,6 +511,9 @@ void GraphWidget::mousePressEvent(QMouseEvent *event)
 void GraphWidget::mouseMoveEvent(QMouseEvent *event)
 {
     const QPoint at = event->position().toPoint();
+    // The pointer takes the readout back from the keys.
+    if (at != ptr->hoverAt || !ptr->hovering)
+        ptr->keyPlot = nullptr;
     ptr->hoverAt = at;
     pointerOver(true);
     switch (ptr->drag) {
@@ -337,28 +619,52 @@ void GraphWidget::wheelEvent(QWheelEvent *event)
 
 void GraphWidget::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Home:
-        resetView();
-        break;
-    case Qt::Key_Escape:
-        if (ptr->drag == Pointer::Drag::None) {
+    switch (actionOf(*event)) {
+    case KeyAction::Reset: resetView(); break;
+    case KeyAction::Cancel:
+        if (ptr->drag != Pointer::Drag::None) {
+            ptr->drag = Pointer::Drag::None;
+            ptr->rectangleShown = false;
+            unsetCursor();
+            update();
+        } else if (ptr->keyPlot) {
+            ptr->keyPlot = nullptr;
+            updateReadout();
+        } else {
             QWidget::keyPressEvent(event);
             return;
         }
-        ptr->drag = Pointer::Drag::None;
-        ptr->rectangleShown = false;
-        unsetCursor();
-        update();
         break;
-    case Qt::Key_Space:
+    case KeyAction::Space:
         if (!event->isAutoRepeat()) {
             ptr->spaceHeld = true;
             if (ptr->hovering && currentGeometry().area.contains(ptr->hoverAt) && ptr->drag == Pointer::Drag::None)
                 setCursor(Qt::OpenHandCursor);
         }
         break;
-    default:
+    case KeyAction::ZoomIn:
+    case KeyAction::ZoomOut: {
+        // About the keys' point while it shows, else about the middle.
+        const Geometry g = currentGeometry();
+        if (g.area.isEmpty() || ptr->drag != Pointer::Drag::None)
+            break;
+        const bool keyShown = ptr->keyPlot && ptr->readout.shown;
+        const QPointF anchor = keyShown ? ptr->readout.pixel : QRectF(g.area).center();
+        const double f = actionOf(*event) == KeyAction::ZoomIn ? kNotchZoom : 1 / kNotchZoom;
+        zoomAbout(anchor, f, f);
+        break;
+    }
+    case KeyAction::Pan:
+        if (ptr->drag == Pointer::Drag::None)
+            Pointer::pan(*this, event->key());
+        break;
+    case KeyAction::Step: ptr->step(*this, event->key()); break;
+    case KeyAction::Menu: {
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
+        contextMenuEvent(&menu);
+        break;
+    }
+    case KeyAction::None:
         QWidget::keyPressEvent(event);
         return;
     }
@@ -407,16 +713,23 @@ void GraphWidget::pointerOver(bool over)
         qApp->removeEventFilter(this);
 }
 
-bool GraphWidget::takesKey(const QKeyEvent &key) const
+// A key pressed elsewhere in the window, while the pointer is over the
+// graph, is the graph's when the focused control has no use for it: a
+// person typing into a text box, or moving in a list, never loses a key.
+// The menu keys stay with the focused control, whose own menu they open.
+bool GraphWidget::takesKey(const QKeyEvent &key, QWidget *receiver) const
 {
-    if (key.modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
+    const KeyAction action = actionOf(key);
+    if (key.type() == QEvent::KeyRelease)
+        return action == KeyAction::Space && ptr->spaceHeld; // the release of a space it took
+    if (action == KeyAction::None || action == KeyAction::Menu)
         return false;
-    switch (key.key()) {
-    case Qt::Key_Space: return ptr->hovering || ptr->spaceHeld;
-    case Qt::Key_Home: return ptr->hovering && key.type() == QEvent::KeyPress;
-    case Qt::Key_Escape: return ptr->drag != Pointer::Drag::None && key.type() == QEvent::KeyPress;
-    default: return false;
-    }
+    // A drag that began on the graph ends with Esc wherever the focus is.
+    if (action == KeyAction::Cancel)
+        return ptr->drag != Pointer::Drag::None;
+    if (!ptr->hovering)
+        return false;
+    return !controlUsesKey(receiver, key);
 }
 
 bool GraphWidget::eventFilter(QObject *watched, QEvent *event)
@@ -427,10 +740,9 @@ bool GraphWidget::eventFilter(QObject *watched, QEvent *event)
     // Keys meant for another window (a dialog, a menu) are left to it.
     auto *target = static_cast<QWidget *>(watched);
     auto *key = static_cast<QKeyEvent *>(event);
-    if (target->window() != window() || !isVisible() || !takesKey(*key))
+    if (target->window() != window() || !isVisible() || !takesKey(*key, target))
         return QWidget::eventFilter(watched, event);
-    // The key is the graph's, taken from the focused control: a text box
-    // never gets a space from a pan, a list never opens on it.
+    // The key is the graph's: the control it was sent to has no use for it.
     if (type == QEvent::KeyPress)
         keyPressEvent(key);
     else

@@ -160,8 +160,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
-    // While the pointer is over the graph, its keys come to it wherever the
-    // window's focus is (GraphPointer.cpp).
+    // While the pointer is over the graph, its keys come to it unless the
+    // focused control uses them (GraphPointer.cpp).
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override; // GraphMenu.cpp
 
@@ -173,7 +173,7 @@ private:
     void updateReadout();
     void updateReadout(const Geometry &g);
     void pointerOver(bool over);
-    bool takesKey(const QKeyEvent &key) const;
+    bool takesKey(const QKeyEvent &key, QWidget *receiver) const;
     void paintPointerMarks(QPainter &p, const QRect &area);
     template <typename RangeFor>
     void settleView(bool axes[2], RangeFor rangeFor);
