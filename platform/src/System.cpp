@@ -59,6 +59,13 @@ int ProcessDrawEvents(void)
     return PLATFORM_OK;
 }
 
+int ProcessSystemEvents(void)
+{
+    if (QApplication::instance())
+        QApplication::processEvents(QEventLoop::AllEvents);
+    return PLATFORM_OK;
+}
+
 void SetWaitCursor(int on)
 {
     static bool shown = false;
