@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include "platform/AnsiFiles.h"
+#include "platform/Following.h"
 #include "platform/Platform.h"
 
 #include <QApplication>

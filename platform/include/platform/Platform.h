@@ -130,11 +130,6 @@ typedef void (*DeferredCallbackPtr)(void *callbackData);
 PLATFORM_API int PostDeferredCall(DeferredCallbackPtr fn, void *callbackData);
 /* Lets pending redraws happen (user input is left queued). */
 PLATFORM_API int ProcessDrawEvents(void);
-/* Dispatches the events already queued, user input included, calling their
- * callbacks, and returns: a program that waits on work of its own keeps its
- * windows working meanwhile. A QuitUserInterface from such a callback ends
- * RunUserInterface once the program returns to it. */
-PLATFORM_API int ProcessSystemEvents(void);
 /* 1 shows the busy cursor over every window, 0 takes it away. */
 PLATFORM_API void SetWaitCursor(int on);
 /* Waits `seconds`, letting windows redraw meanwhile (a panel shown just
