@@ -980,7 +980,7 @@ TEST_F(ProgramTest, OnlyRegularFilesAreReadAndNoneHangsTheWindow)
     });
     runProgram(
         [&] {
-            QTest::qWait(50);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !statusShown().empty(); }, 5000));
             EXPECT_EQ(statusShown(), refused(fifo));
             EXPECT_TRUE(selectorLabels().empty());
         },
