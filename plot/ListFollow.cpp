@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <sys/stat.h>
 
 namespace quenfy {
@@ -21,11 +22,11 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // at least its old size shows there.
 constexpr long long kTailBytes = 64;
 
-bool grow(DATAXY &xy)
+bool grow(DATAXY &xy, long long mostPoints)
 {
     const long long room = xy.alloc_points;
     const long long more = std::clamp(room / 8, 1024LL, 1LL << 20);
-    const long long capacity = std::min(room + more, static_cast<long long>(INT_MAX));
+    const long long capacity = std::min({room + more, mostPoints, static_cast<long long>(INT_MAX)});
     if (capacity <= room)
         return false;
     const size_t bytes = static_cast<size_t>(capacity) * sizeof(double);
@@ -62,7 +63,7 @@ std::vector<int> numbersOf(const QFYDATA *data)
 
 } // namespace
 
-bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany)
+bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany, long long mostPoints)
 {
     int *const end = data->numbers + data->num_kinds;
     int *const at = std::lower_bound(data->numbers, end, number);
@@ -82,7 +83,7 @@ bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany)
         ++data->num_kinds;
     }
     DATAXY &xy = data->xy[i];
-    if (xy.num_points == xy.alloc_points && !grow(xy))
+    if (xy.num_points == xy.alloc_points && !grow(xy, mostPoints))
         return false;
     xy.x[xy.num_points] = x;
     xy.y[xy.num_points] = y;
@@ -90,10 +91,11 @@ bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany)
     return true;
 }
 
-LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgress &progress)
+LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgress &progress,
+                               const std::atomic<bool> *cancel)
 {
     LoadReport report;
-    File file(AnsiFopen(path, "rb"));
+    File file(openRegularFile(path).file);
     struct stat st {};
     if (!file || fstat(fileno(file.get()), &st) != 0) {
         report.outcome = LoadOutcome::CannotOpen;
@@ -107,12 +109,21 @@ LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgre
     path_ = name;
     lineOf_ = -1;
     progress_ = &progress;
-    const Read read = readFrom(&fresh, file.get(), static_cast<long long>(st.st_size));
+    cancel_ = cancel;
+    Read read = Read::NoMemory;
+    try {
+        read = readFrom(&fresh, file.get(), static_cast<long long>(st.st_size));
+    } catch (const std::bad_alloc &) {
+        // A field too long for the memory left to hold it while it is read.
+    }
     progress_ = nullptr;
+    cancel_ = nullptr;
     if (read != Read::Ok) {
         Finish_Quenfy_Data(&fresh);
         path_.clear();
-        report.outcome = read == Read::TooMany ? LoadOutcome::TooManyNumbers : LoadOutcome::NoMemory;
+        report.outcome = read == Read::TooMany     ? LoadOutcome::TooManyNumbers
+                         : read == Read::Cancelled ? LoadOutcome::Cancelled
+                                                   : LoadOutcome::NoMemory;
         return report;
     }
     std::swap(data->numbers, fresh.numbers);
@@ -133,7 +144,7 @@ ListFollower::Step ListFollower::step(QFYDATA *data)
     kept_.clear();
     if (!following())
         return Step::Unchanged;
-    File file(AnsiFopen(path_.c_str(), "rb"));
+    File file(openRegularFile(path_.c_str()).file);
     struct stat st {};
     if (!file || fstat(fileno(file.get()), &st) != 0)
         return Step::Gone;
@@ -161,7 +172,12 @@ ListFollower::Step ListFollower::step(QFYDATA *data)
     rollBack(data);
     for (int i = 0; i < data->num_kinds; ++i)
         kept_.emplace_back(data->numbers[i], data->xy[i].num_points);
-    const Read read = readFrom(data, file.get(), size);
+    Read read = Read::NoMemory;
+    try {
+        read = readFrom(data, file.get(), size);
+    } catch (const std::bad_alloc &) {
+        // As for points that find no room: what was read before stays.
+    }
     remember(file.get());
     finishReport(data);
     tableChanged_ = numbersOf(data) != before;
@@ -228,7 +244,7 @@ ListFollower::Read ListFollower::readFrom(QFYDATA *data, std::FILE *file, long l
     int number;
     while (scanner.next(x, number, y)) {
         bool tooMany = false;
-        if (!appendPoint(data, number, x, y, tooMany)) {
+        if (!appendPoint(data, number, x, y, tooMany, mostPoints_)) {
             refused_ = number;
             result = tooMany ? Read::TooMany : Read::NoMemory;
             break;
@@ -237,8 +253,14 @@ ListFollower::Read ListFollower::readFrom(QFYDATA *data, std::FILE *file, long l
             firstSpanning_ = scanner.recordStart();
         before = last;
         last = {scanner.consumed(), scanner.dropped(), spanning_, firstSpanning_, number};
-        if (++records % (1 << 16) == 0 && progress_ && *progress_)
-            (*progress_)(std::min(scanner.consumed(), size), size);
+        if (++records % (1 << 16) == 0) {
+            if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+                result = Read::Cancelled;
+                break;
+            }
+            if (progress_ && *progress_)
+                (*progress_)(std::min(scanner.consumed(), size), size);
+        }
     }
     end_ = scanner.consumed();
     dropped_ = settled_.dropped + scanner.dropped();

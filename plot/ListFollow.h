@@ -17,6 +17,8 @@
 
 #include "ListLoader.h"
 
+#include <atomic>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -42,7 +44,10 @@ public:
     // from an empty number table, and follows it from then on. The store
     // is replaced only when the reading succeeds (outcome Loaded); on
     // TooManyNumbers or NoMemory it is left as it was.
-    LoadReport start(QFYDATA *data, const char *path, const LoadProgress &progress = {});
+    // Set from another thread, `cancel` ends the reading soon after
+    // (Cancelled, the store as it was). Only regular files are followed.
+    LoadReport start(QFYDATA *data, const char *path, const LoadProgress &progress = {},
+                     const std::atomic<bool> *cancel = nullptr);
 
     // Reads what was appended since the last step. A step that is not
     // Unchanged, Gone or Reloaded may have changed any number's points
@@ -60,6 +65,9 @@ public:
     const std::string &path() const { return path_; }
     bool following() const { return !path_.empty(); }
     void stop() { path_.clear(); }
+    // The most points one number may hold (an int's range unless lowered);
+    // a step that would go beyond it ends NoMemory, as memory running out.
+    void limitPoints(long long most) { mostPoints_ = most; }
 
 private:
     struct Settled {
@@ -69,7 +77,7 @@ private:
         long long firstSpanning = -1; // file offset of the first spanning record's x
         std::vector<std::pair<int, int>> counts; // (number, points), numbers ascending
     };
-    enum class Read { Ok, TooMany, NoMemory };
+    enum class Read { Ok, TooMany, NoMemory, Cancelled };
     Read readFrom(QFYDATA *data, std::FILE *file, long long size);
     void rollBack(QFYDATA *data);
     bool sameTail(std::FILE *file, long long size) const;
@@ -91,12 +99,15 @@ private:
     bool tableChanged_ = false;
     int refused_ = 0;
     const LoadProgress *progress_ = nullptr;
+    const std::atomic<bool> *cancel_ = nullptr;
+    long long mostPoints_ = INT_MAX;
 };
 
 // Appends a point to `number` in `data`, inserting the number in ascending
 // place when new. Arrays grow by an eighth of their size (at least 1,024
-// points, at most 1 M points at a time). False when the table is full
-// (tooMany set) or memory ran out.
-bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany);
+// points, at most 1 M points at a time) up to `mostPoints`. False when the
+// table is full (tooMany set), the number holds `mostPoints` already, or
+// memory ran out.
+bool appendPoint(QFYDATA *data, int number, double x, double y, bool &tooMany, long long mostPoints = INT_MAX);
 
 } // namespace quenfy

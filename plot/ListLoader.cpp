@@ -19,8 +19,11 @@
 #include <memory>
 #include <atomic>
 #include <string>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <utility>
 
@@ -1004,7 +1007,7 @@ struct alignas(64) Stretch {
 
     bool open(const char *path, size_t chunk)
     {
-        file.reset(AnsiFopen(path, "rb"));
+        file.reset(openRegularFile(path).file);
         if (!file)
             return false;
         scanner = std::make_unique<ListScanner>(file.get(), chunk);
@@ -1077,9 +1080,49 @@ struct alignas(64) Stretch {
 
 } // namespace
 
+OpenedFile openRegularFile(const char *path)
+{
+    OpenedFile opened;
+    const auto fail = [&](OpenFailure failure, int error) {
+        opened.failure = failure;
+        opened.error = error;
+        return opened;
+    };
+    const auto name = path ? platform::cp949ToUtf8(path) : std::nullopt;
+    if (!name)
+        return fail(OpenFailure::CannotOpen, path ? EILSEQ : ENOENT);
+    // Without O_NONBLOCK an open of a named pipe waits for a writer.
+    const int fd = ::open(name->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        // A socket cannot be opened at all: it is no file, as a pipe is not.
+        const int error = errno;
+        if (error == ENXIO && ::stat(name->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            return fail(OpenFailure::NotRegular, 0);
+        return fail(OpenFailure::CannotOpen, error);
+    }
+    // What was opened, not what the name meant a moment before.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = errno;
+        ::close(fd);
+        if (S_ISDIR(st.st_mode))
+            return fail(OpenFailure::Folder, 0);
+        return st.st_mode ? fail(OpenFailure::NotRegular, 0) : fail(OpenFailure::CannotOpen, error);
+    }
+    // Reads of a regular file do not wait either way; blocking again, a
+    // read is a plain read.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(opened.file = fdopen(fd, "rb"))) {
+        const int error = errno;
+        ::close(fd);
+        return fail(OpenFailure::CannotOpen, error);
+    }
+    return opened;
+}
+
 long long lineEndsBefore(const char *path, long long offset)
 {
-    std::unique_ptr<std::FILE, FileCloser> f(AnsiFopen(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> f(openRegularFile(path).file);
     if (!f)
         return 0;
     std::vector<char> buf(size_t(1) << 20);
@@ -1105,7 +1148,7 @@ long long splitPoint(const char *path, long long size, long long from)
 {
     if (size < from || size < 2)
         return -1;
-    std::unique_ptr<std::FILE, FileCloser> f(AnsiFopen(path, "rb"));
+    std::unique_ptr<std::FILE, FileCloser> f(openRegularFile(path).file);
     if (!f || std::fseek(f.get(), static_cast<long>(size / 2), SEEK_SET) != 0)
         return -1;
     long long at = size / 2;
@@ -1199,19 +1242,26 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     // by number.
     Tally<PointArrays> head;
     Tally<PointBlocks> tail;
+    const std::atomic<bool> never{false};
+    const std::atomic<bool> &cancel = options.cancel ? *options.cancel : never;
+    const auto cancelled = [&] { return cancel.load(std::memory_order_relaxed); };
     {
         std::atomic<bool> stop{false};
         Helper helper(split, [&] {
             bool whole = false;
             second.read(tail, data->max_kinds, whole, stop, [] {});
         });
-        first.read(head, data->max_kinds, split, std::atomic<bool>{false},
+        first.read(head, data->max_kinds, split, cancel,
                    [&] { tell(first.consumed + (split ? second.consumed.load() : 0)); });
-        stop = !split || head.tooMany || head.noMemory;
+        stop = !split || head.tooMany || head.noMemory || cancelled();
         helper.join();
     }
     if (!split)
         tail.release();
+    if (cancelled()) {
+        report.outcome = LoadOutcome::Cancelled;
+        return report;
+    }
     if (head.noMemory || (split && tail.noMemory)) {
         report.outcome = LoadOutcome::NoMemory;
         return report;
@@ -1227,7 +1277,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
                 data->numbers[i] = t.numbers[k];
             }
             const long long sum = data->counts[i] + t.points[k].count();
-            if (sum > INT_MAX) {
+            if (sum > std::min<long long>(options.mostPoints, INT_MAX)) {
                 report.outcome = LoadOutcome::NoMemory;
                 return false;
             }
@@ -1261,6 +1311,10 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
             tell(size + size * placed / all);
     };
     for (int i = 0; i < data->num_kinds; ++i) {
+        if (cancelled()) {
+            report.outcome = LoadOutcome::Cancelled;
+            return report;
+        }
         DATAXY &xy = data->xy[i];
         const size_t n = static_cast<size_t>(data->counts[i]);
         const int k = head.slotOf(data->numbers[i]);

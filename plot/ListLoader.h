@@ -10,6 +10,8 @@
 
 #include "Plot_Quenfy_common.h"
 
+#include <atomic>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -73,6 +75,7 @@ private:
 enum class LoadOutcome {
     Loaded,
     CannotOpen,      // nothing changed
+    Cancelled,       // stopped on request before the store was filled
     TooManyNumbers,  // a record brought one distinct number more than the table holds
     NoMemory,        // the point arrays of a number could not be allocated
     UnknownNumber    // a number met that was not counted (the bytes are read once: not met)
@@ -111,15 +114,36 @@ using LoadProgress = std::function<void(long long done, long long total)>;
 //   their arrays): nothing of it; the file as it was read.
 // With two stretches, each stretch stands wherever its thread is when the
 // change comes; every number still holds the first of its points, in order.
+// A load that does not end Loaded leaves `data` without any file's points:
+// a caller that must keep the earlier file loads into a store of its own.
 // Memory running out while reading throws std::bad_alloc (or, when the
 // second thread cannot start, std::system_error); the caller reports it as
 // it reports NoMemory.
 struct LoadOptions {
     // Files of at least this many bytes are read in two stretches at once.
     long long splitFrom = 32LL << 20;
+    // The most points one number may hold: a number's count lives in an
+    // int. More ends the load as NoMemory, as memory running out does.
+    long long mostPoints = INT_MAX;
+    // Set from another thread, ends the reading soon after (Cancelled).
+    const std::atomic<bool> *cancel = nullptr;
 };
 LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress = {},
                         const LoadOptions &options = {});
+
+// Opens the file at `path` (code page 949) for reading when it is a
+// regular file. Neither the open nor any read waits on another program: a
+// named pipe, a socket or a device is refused (NotRegular) without being
+// waited on. Files of /proc that give size 0 are regular and are read to
+// their end. On failure the file is null and `error` holds errno for
+// CannotOpen.
+enum class OpenFailure { None, CannotOpen, Folder, NotRegular };
+struct OpenedFile {
+    std::FILE *file = nullptr;
+    OpenFailure failure = OpenFailure::None;
+    int error = 0;
+};
+OpenedFile openRegularFile(const char *path);
 
 // Line ends (LF) among the first `offset` bytes of the file at `path`.
 long long lineEndsBefore(const char *path, long long offset);

@@ -152,6 +152,7 @@ PLATFORM_CALLBACK int PanelCB(int, int event, void *, intptr_t eventData1, intpt
 {
     switch (event) {
     case EVENT_CLOSE:
+        Cancel_Quenfy_Load();
         QuitUserInterface(0);
         break;
     case EVENT_FILESDROPPED:
@@ -195,16 +196,18 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
 // shown of it when the program starts again; a file loaded is remembered.
 static void plotPath()
 {
+    // The path box may take another path while the file loads.
+    const std::string path = data_path;
     const int loads = Quenfy_Load_Count();
-    Process_Quenfy_Data(&qfydata, data_path, 0);
+    Process_Quenfy_Data(&qfydata, path.c_str(), 0);
     if (Quenfy_Load_Count() == loads)
         return;
-    const int index = quenfy::rememberedIndex(&qfydata, data_path);
+    const int index = quenfy::rememberedIndex(&qfydata, path.c_str());
     if (index > 0) {
         SetCtrlIndex(panelHandle, PANEL_NUMBER, index);
         Plot_Quenfy_Data(&qfydata, qfydata.numbers[index]);
     }
-    quenfy::sessionLoaded(data_path);
+    quenfy::sessionLoaded(path.c_str());
 }
 
 // A recent file picked: into the path box and plotted, as 그리기 does.
@@ -218,8 +221,20 @@ PLATFORM_CALLBACK int rsRecent(int, int, int event, void *, intptr_t, intptr_t)
     const std::string path = quenfy::recentFile(place);
     if (path.empty())
         return 0;
+    if (Quenfy_Loading()) {
+        Quenfy_Refuse_While_Loading(path.c_str());
+        return 0;
+    }
     takePath(path.c_str());
     plotPath();
+    return 0;
+}
+
+// 취소 or Esc while a file loads: the earlier file stays.
+PLATFORM_CALLBACK int cmdCancelLoad(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event == EVENT_COMMIT)
+        Cancel_Quenfy_Load();
     return 0;
 }
 
@@ -242,8 +257,10 @@ PLATFORM_CALLBACK int tgFollow(int, int, int event, void *, intptr_t, intptr_t)
         return 0;
     int on = 0;
     GetCtrlVal(panelHandle, PANEL_FOLLOW, &on);
-    quenfy::setFollowSetting(on != 0);
     Follow_Quenfy_Data(&qfydata, on);
+    // As the box is now: a load under way or cancelled may have kept it.
+    GetCtrlVal(panelHandle, PANEL_FOLLOW, &on);
+    quenfy::setFollowSetting(on != 0);
     return 0;
 }
 

@@ -9,7 +9,13 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,32 +41,33 @@ namespace {
     std::exit(0);
 }
 
-// Shows work going on once a load has taken longer than half a second:
-// a busy cursor and the share of bytes read over both passes, with the
-// window redrawn meanwhile.
+// While a load is under way: once it has taken longer than half a second,
+// the share of bytes read over both passes on the status line, with the
+// 취소 button beside it; and why an action asked for meanwhile was not
+// done. The window goes on working all the while.
 class LoadFeedback {
 public:
-    void operator()(long long done, long long total)
+    void operator()(long long done, long long total, const std::string &note)
     {
-        if (!busy_) {
-            if (seconds() - start_ < 0.5)
+        if (!shown_) {
+            if (note.empty() && seconds() - start_ < 0.5)
                 return;
-            busy_ = true;
-            SetWaitCursor(1);
+            shown_ = true;
+            SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 1);
         }
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-        if (percent == shown_)
+        if (percent == percent_ && note == note_)
             return;
-        shown_ = percent;
+        percent_ = percent;
+        note_ = note;
         char text[64];
         std::snprintf(text, sizeof text, "읽는 중... %d%%", percent);
-        SetCtrlVal(panelHandle, PANEL_STATUS, text);
-        ProcessDrawEvents();
+        SetCtrlVal(panelHandle, PANEL_STATUS, (text + (note.empty() ? "" : "  ·  " + note)).c_str());
     }
     ~LoadFeedback()
     {
-        if (busy_)
-            SetWaitCursor(0);
+        if (shown_)
+            SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 0);
     }
 
 private:
@@ -72,9 +79,37 @@ private:
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
     }
     double start_ = seconds();
-    bool busy_ = false;
-    int shown_ = -1;
+    bool shown_ = false;
+    int percent_ = -1;
+    std::string note_;
 };
+
+// The load under way: read and stored by a thread of its own into a store
+// of its own, which takes the place of the shown one only once it is
+// complete. Until then the store, the selector and the graph are the
+// earlier file's, and the event loop runs here.
+struct Loading {
+    std::atomic<long long> done{0}, total{0};
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;
+    std::string note; // why something asked for meanwhile was not done
+};
+Loading *g_loading = nullptr;
+// Whether the last load was cancelled.
+bool g_lastCancelled = false;
+
+// Shown with the progress until the load ends.
+void noteWhileLoading(const std::string &note)
+{
+    if (!g_loading)
+        return;
+    std::lock_guard<std::mutex> lock(g_loading->mutex);
+    g_loading->note = note;
+}
+void (*g_loadObserver)(long long, long long) = nullptr;
+long long g_mostPoints = INT_MAX;
 
 // What the status line says of the last load; the number shown is added
 // to it whenever one is plotted.
@@ -96,7 +131,7 @@ std::string fileNameOf(const char *path)
 
 // ---- Following the loaded file ----------------------------------------------
 
-quenfy::ListFollower g_follower;
+std::unique_ptr<quenfy::ListFollower> g_follower = std::make_unique<quenfy::ListFollower>();
 bool g_followOn = false;
 int g_watch = 0;
 std::string g_loadedPath;
@@ -118,7 +153,7 @@ std::string loadStatus(const QFYDATA *data, const quenfy::LoadReport &report)
 {
     g_report = report;
     std::string text = quenfy::loadStatusText(data->num_kinds, report);
-    if (g_follower.following())
+    if (g_follower->following())
         text += "  ·  " + quenfy::followingText(report.records);
     return text;
 }
@@ -132,15 +167,75 @@ void unwatch()
 
 void followStep(void *);
 
-// Reads the file whole for following, then watches it. No watch calls in
-// while it reads (the progress shown lets the loop run); a file that does
-// not open leaves the one followed before.
-quenfy::LoadReport startFollowing(QFYDATA *data, const char *path, const quenfy::LoadProgress &progress)
+// Follows the file `follower` has read whole, in place of the one followed
+// before.
+void startFollowing(std::unique_ptr<quenfy::ListFollower> follower)
 {
     unwatch();
-    const quenfy::LoadReport report = g_follower.start(data, path, progress);
-    if (g_follower.following())
-        g_watch = WatchFile(g_follower.path().c_str(), 500, followStep, nullptr);
+    g_follower = std::move(follower);
+    g_follower->limitPoints(g_mostPoints);
+    if (g_follower->following())
+        g_watch = WatchFile(g_follower->path().c_str(), 500, followStep, nullptr);
+}
+
+// Reads `path` into `fresh` (set up, empty) on a thread of its own while
+// the event loop runs here; `follower`, when given, reads it for following.
+// Gives the load's report once the thread is done.
+quenfy::LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, quenfy::ListFollower *follower)
+{
+    Loading loading;
+    quenfy::LoadReport report;
+    const auto progress = [&loading](long long done, long long total) {
+        loading.done.store(done, std::memory_order_relaxed);
+        loading.total.store(total, std::memory_order_relaxed);
+        if (g_loadObserver)
+            g_loadObserver(done, total);
+    };
+    const std::string name = path;
+    auto work = [&] {
+        try {
+            if (follower) {
+                follower->limitPoints(g_mostPoints);
+                report = follower->start(fresh, name.c_str(), progress, &loading.cancel);
+            } else {
+                quenfy::LoadOptions options;
+                options.mostPoints = g_mostPoints;
+                options.cancel = &loading.cancel;
+                report = quenfy::loadListFile(fresh, name.c_str(), progress, options);
+            }
+        } catch (const std::bad_alloc &) {
+            // The reading itself ran out of memory (a buffer for a huge field).
+            report.outcome = quenfy::LoadOutcome::NoMemory;
+        } catch (const std::system_error &) {
+            // The second reading thread could not start: no room for its stack.
+            report.outcome = quenfy::LoadOutcome::NoMemory;
+        }
+        std::lock_guard<std::mutex> lock(loading.mutex);
+        loading.finished = true;
+        loading.ended.notify_all();
+    };
+    std::thread reader;
+    try {
+        reader = std::thread(work);
+    } catch (const std::system_error &) {
+        report.outcome = quenfy::LoadOutcome::NoMemory; // no room for the thread's stack
+        return report;
+    }
+    g_loading = &loading;
+    {
+        LoadFeedback feedback;
+        for (;;) {
+            ProcessSystemEvents();
+            std::unique_lock<std::mutex> lock(loading.mutex);
+            if (loading.ended.wait_for(lock, std::chrono::milliseconds(15), [&] { return loading.finished; }))
+                break;
+            const std::string note = loading.note;
+            lock.unlock();
+            feedback(loading.done.load(std::memory_order_relaxed), loading.total.load(std::memory_order_relaxed), note);
+        }
+    }
+    reader.join();
+    g_loading = nullptr;
     return report;
 }
 
@@ -152,12 +247,13 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
                   PLOTQUENFY_VERSION);
     SetPanelAttribute(panelHandle, ATTR_TITLE, reinterpret_cast<intptr_t>(plotquenfy_status));
     EnableDragAndDrop(panelHandle);
+    SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 0);
     // A start after an earlier one in the same process (the program's entry
     // run again) releases the store that one set up; the first finds none.
     Finish_Quenfy_Data(&qfydata);
     Initialize_Quenfy_Data(&qfydata, PLOTQUENFY_CAPACITY);
     unwatch();
-    g_follower.stop();
+    g_follower->stop();
     g_followOn = false;
     g_loadedPath.clear();
     g_shown = Shown{};
@@ -209,36 +305,44 @@ void Finish_DATAXY(DATAXY *xy, int n)
 
 void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
 {
-    // A path that gives nothing to load (none, unreadable, a folder, an
-    // empty file) changes nothing but the status line, which says why.
-    // An empty file is followed all the same: a logger may just have made it.
+    // One load at a time: the one under way is never mixed with another.
+    if (g_loading) {
+        Quenfy_Refuse_While_Loading(path);
+        return;
+    }
+    // A path that gives nothing to load (none, unreadable, a folder, no
+    // regular file, an empty file) changes nothing but the status line,
+    // which says why. An empty file is followed all the same: a logger may
+    // just have made it.
     const quenfy::FileCheck check = quenfy::checkListFile(path);
     if (check.problem != quenfy::FileProblem::None && !(g_followOn && check.problem == quenfy::FileProblem::Empty)) {
         showStatus(quenfy::fileProblemText(check, path));
         return;
     }
-    quenfy::LoadReport report;
-    try {
-        LoadFeedback feedback;
-        if (g_followOn) {
-            report = startFollowing(data, path, std::ref(feedback));
-        } else {
-            report = quenfy::loadListFile(data, path, std::ref(feedback));
-        }
-    } catch (const std::bad_alloc &) {
-        // The reading itself ran out of memory (a buffer for a huge field).
-        report.outcome = quenfy::LoadOutcome::NoMemory;
-    } catch (const std::system_error &) {
-        // The second reading thread could not start: no room for its stack.
-        report.outcome = quenfy::LoadOutcome::NoMemory;
-    }
+    g_lastCancelled = false;
+    const std::string name = path; // `path` may be a text that changes meanwhile
+    QFYDATA fresh{};
+    Initialize_Quenfy_Data(&fresh, data->max_kinds);
+    std::unique_ptr<quenfy::ListFollower> follower;
+    if (g_followOn)
+        follower = std::make_unique<quenfy::ListFollower>();
+    const quenfy::LoadReport report = loadBesideTheWindow(&fresh, name.c_str(), follower.get());
+    path = name.c_str();
     switch (report.outcome) {
     case quenfy::LoadOutcome::CannotOpen: {
-        // Gone or locked since the check a moment ago.
-        const int error = errno;
-        showStatus(quenfy::fileProblemText({quenfy::FileProblem::CannotOpen, error}, path));
+        // Gone, locked or changed since the check a moment ago.
+        Finish_Quenfy_Data(&fresh);
+        quenfy::FileCheck now = quenfy::checkListFile(path);
+        if (now.problem == quenfy::FileProblem::None || now.problem == quenfy::FileProblem::Empty)
+            now = {quenfy::FileProblem::CannotOpen, ENOENT};
+        showStatus(quenfy::fileProblemText(now, path));
         return;
     }
+    case quenfy::LoadOutcome::Cancelled:
+        Finish_Quenfy_Data(&fresh);
+        g_lastCancelled = true;
+        showStatus(quenfy::loadCancelledText(path));
+        return;
     case quenfy::LoadOutcome::TooManyNumbers:
         fatal("최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.");
     case quenfy::LoadOutcome::NoMemory:
@@ -247,6 +351,18 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         fatal("이상하네요... pass1에서 검색했을 땐 없는 번호인데요... 프로그램 종료합니다.");
     case quenfy::LoadOutcome::Loaded:
         break;
+    }
+    // The new file's points take the place of the earlier ones at once.
+    std::swap(data->numbers, fresh.numbers);
+    std::swap(data->counts, fresh.counts);
+    std::swap(data->xy, fresh.xy);
+    std::swap(data->num_kinds, fresh.num_kinds);
+    Finish_Quenfy_Data(&fresh);
+    if (follower) {
+        startFollowing(std::move(follower));
+    } else if (g_follower->following()) {
+        unwatch();
+        g_follower->stop();
     }
 
     DeleteListItem(panelHandle, PANEL_NUMBER, 0, -1);
@@ -262,8 +378,8 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     showStatus(g_loadStatus);
     if (index < 0 || index >= data->num_kinds) {
         // Nothing to show: the graph must not keep the previous file's points.
-        DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
         SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(""));
+        DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
         g_shown = Shown{};
         return;
     }
@@ -276,7 +392,9 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
     const int i = Find_Number_Index(data, number);
     if (i < 0)
         return;
-    DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
+    // Not drawn empty in between: the next redraw shows the new plots with
+    // the title that names them.
+    DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_NO_DRAW);
     const DATAXY &xy = data->xy[i];
     const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE,
                             VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, quenfy::shownColour(data, number));
@@ -328,11 +446,11 @@ void refillSelector(const QFYDATA *data)
 // whole; the first number drawn once there is one.
 void showFollowed(QFYDATA *data, bool appended)
 {
-    if (g_follower.tableChanged()) {
+    if (g_follower->tableChanged()) {
         refillSelector(data);
         quenfy::refillCompareList(data);
     }
-    g_loadStatus = loadStatus(data, g_follower.report());
+    g_loadStatus = loadStatus(data, g_follower->report());
     const int i = Find_Number_Index(data, g_shown.number);
     // Numbers compared beside the shown one grow in place with it.
     const auto kept = [](int number) { return g_follower.kept(number); };
@@ -350,7 +468,7 @@ void showFollowed(QFYDATA *data, bool appended)
         return;
     }
     const DATAXY &xy = data->xy[i];
-    const int keep = std::min(g_follower.kept(g_shown.number), g_shown.points);
+    const int keep = std::min(g_follower->kept(g_shown.number), g_shown.points);
     if (keep < g_shown.points || xy.num_points > keep)
         ExtendGraphPlot(panelHandle, PANEL_GRAPH, g_shown.plot, keep, xy.x + keep, xy.y + keep, xy.num_points - keep);
     g_shown.points = xy.num_points;
@@ -372,7 +490,7 @@ void showFollowed(QFYDATA *data, bool appended)
 void stopFollowing()
 {
     unwatch();
-    g_follower.stop();
+    g_follower->stop();
     g_followOn = false;
     SetCtrlVal(panelHandle, PANEL_FOLLOW, 0);
 }
@@ -380,23 +498,35 @@ void stopFollowing()
 // Called by the watch: the file may have changed.
 void followStep(void *)
 {
+    // A load under way replaces the store when it completes; the file
+    // followed until then is read on only after a cancel.
+    if (g_loading)
+        return;
     QFYDATA *data = &qfydata;
-    switch (g_follower.step(data)) {
+    quenfy::ListFollower::Step step;
+    try {
+        step = g_follower->step(data);
+    } catch (const std::bad_alloc &) {
+        step = quenfy::ListFollower::Step::NoMemory;
+    }
+    switch (step) {
     case quenfy::ListFollower::Step::Unchanged:
         return;
     case quenfy::ListFollower::Step::Gone:
-        showStatus(quenfy::followWaitingText(g_follower.path().c_str()));
+        showStatus(quenfy::followWaitingText(g_follower->path().c_str()));
         return;
     case quenfy::ListFollower::Step::NoMemory:
-        fatal("데이터 메모리 할당 에러입니다. 프로그램을 종료합니다.");
     case quenfy::ListFollower::Step::TooManyNumbers: {
         // Ending the program would take the view from a person watching a
-        // logger: what was read before that number stays shown.
-        const int number = g_follower.refusedNumber();
+        // logger, maybe for days: what was read before stays shown.
+        const int number = g_follower->refusedNumber();
         showFollowed(data, true);
         stopFollowing();
-        g_loadStatus = loadStatus(data, g_follower.report());
-        showStatus(quenfy::followStoppedText(number, data->max_kinds) + "  |  " + g_loadStatus);
+        g_loadStatus = loadStatus(data, g_follower->report());
+        const std::string why = step == quenfy::ListFollower::Step::NoMemory
+                                    ? quenfy::followNoMemoryText()
+                                    : quenfy::followStoppedText(number, data->max_kinds);
+        showStatus(why + "  |  " + g_loadStatus);
         return;
     }
     case quenfy::ListFollower::Step::Appended:
@@ -412,6 +542,12 @@ void followStep(void *)
 
 void Follow_Quenfy_Data(QFYDATA *data, int on)
 {
+    if (g_loading) {
+        // The load under way decides what is followed: the box stays as it was.
+        SetCtrlVal(panelHandle, PANEL_FOLLOW, g_followOn ? 1 : 0);
+        noteWhileLoading(quenfy::followBusyText());
+        return;
+    }
     g_followOn = on != 0;
     if (!g_followOn) {
         stopFollowing();
@@ -436,4 +572,36 @@ void Follow_Quenfy_Data(QFYDATA *data, int on)
     int index = 0;
     GetCtrlIndex(panelHandle, PANEL_NUMBER, &index);
     Process_Quenfy_Data(data, path.c_str(), std::max(index, 0));
+    if (g_lastCancelled) {
+        // Cancelled, the reading again changed nothing: not followed.
+        g_followOn = false;
+        SetCtrlVal(panelHandle, PANEL_FOLLOW, 0);
+    }
+}
+
+int Quenfy_Loading(void)
+{
+    return g_loading != nullptr;
+}
+
+void Cancel_Quenfy_Load(void)
+{
+    if (g_loading)
+        g_loading->cancel = true;
+}
+
+void Quenfy_Refuse_While_Loading(const char *path)
+{
+    noteWhileLoading(quenfy::loadBusyText(path));
+}
+
+void Quenfy_Observe_Loads(void (*observer)(long long done, long long total))
+{
+    g_loadObserver = observer;
+}
+
+void Quenfy_Limit_Points(long long most)
+{
+    g_mostPoints = most;
+    g_follower->limitPoints(most);
 }

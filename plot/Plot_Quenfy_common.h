@@ -14,7 +14,8 @@ enum {
     PANEL_STATUS = 8,   // a line saying what the last load found
     PANEL_COMPARE = 9,  // the numbers to draw beside the selector's
     PANEL_RECENT = 10,  // the files loaded lately, items carry their place
-    PANEL_FOLLOW = 11   // 따라가기: read the loaded file on as it grows
+    PANEL_FOLLOW = 11,  // 따라가기: read the loaded file on as it grows
+    PANEL_CANCEL = 12   // 취소 (Esc): shown while a load goes on
 };
 
 // The points of one number.
@@ -46,9 +47,23 @@ void Finish_Quenfy_Data(QFYDATA *data);
 void Finish_DATAXY(DATAXY *xy, int n);
 
 // Loads the ".list" file at `path` (code page 949), refills the selector,
-// selects item `index` and plots its number. An unopenable path changes
-// nothing.
+// selects item `index` and plots its number. An unopenable path, or one
+// that names no regular file, changes nothing. The file is read on other
+// threads into a store of its own while the event loop runs (the window
+// works; callbacks come); `data`, the selector and the graph change only
+// once it is complete, and not at all when the load is cancelled. Returns
+// when the load has ended. Asked for during a load, it refuses and says so.
 void Process_Quenfy_Data(QFYDATA *data, const char *path, int index);
+// Whether a load is under way, and stopping it (the earlier file stays).
+int Quenfy_Loading(void);
+void Cancel_Quenfy_Load(void);
+// Says beside the progress that `path` was not loaded: a load is under way.
+void Quenfy_Refuse_While_Loading(const char *path);
+// For tests: `observer` is called on the reading thread with each progress
+// report of a load (null: none); and the most points one number may hold,
+// below an int's range.
+void Quenfy_Observe_Loads(void (*observer)(long long done, long long total));
+void Quenfy_Limit_Points(long long most);
 // Draws that number's points in place of what the graph showed, with the
 // numbers ticked for comparing beside them; a number not in the table
 // leaves the graph alone.

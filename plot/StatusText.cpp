@@ -133,25 +133,46 @@ std::string followWaitingText(const char *path)
     return "따라가는 파일을 지금 열 수 없습니다 (\"" + std::string(path) + "\"). 다시 생기면 읽습니다.";
 }
 
+std::string followNoMemoryText()
+{
+    return "메모리가 모자라 점을 더 둘 수 없어 따라가기를 멈췄습니다. 보이는 것은 그대로입니다.";
+}
+
+std::string loadCancelledText(const char *path)
+{
+    return "읽기를 취소했습니다 (\"" + std::string(path) + "\"). 그래프는 바뀌지 않았습니다.";
+}
+
+std::string loadBusyText(const char *path)
+{
+    return "다른 파일을 읽는 중이라 \"" + std::string(path) + "\"은(는) 읽지 않았습니다";
+}
+
+std::string followBusyText()
+{
+    return "파일을 읽는 중이라 따라가기를 바꾸지 않았습니다";
+}
+
 FileCheck checkListFile(const char *path)
 {
     FileCheck check;
-    errno = 0;
-    std::FILE *file = AnsiFopen(path, "rb");
+    const OpenedFile opened = openRegularFile(path);
+    std::FILE *file = opened.file;
     if (!file) {
-        check.problem = FileProblem::CannotOpen;
-        check.error = errno;
+        check.problem = opened.failure == OpenFailure::Folder       ? FileProblem::Folder
+                        : opened.failure == OpenFailure::NotRegular ? FileProblem::NotRegular
+                                                                    : FileProblem::CannotOpen;
+        check.error = opened.error;
         // Nothing of that name, because its folder is missing: the folder
         // is what a person has to look for.
-        const std::string folder = folderOf(path);
-        if (check.error == ENOENT && !folder.empty() && !AnsiExists(folder.c_str()))
-            check.error = ENOTDIR;
+        if (check.problem == FileProblem::CannotOpen && check.error == ENOENT) {
+            const std::string folder = folderOf(path);
+            if (!folder.empty() && !AnsiExists(folder.c_str()))
+                check.error = ENOTDIR;
+        }
         return check;
     }
-    struct stat st {};
-    if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
-        check.problem = FileProblem::Folder;
-    } else {
+    {
         // Empty up to the first byte that is not a blank: for any file with
         // data, that is its first few bytes.
         int c;
@@ -192,6 +213,7 @@ std::string fileProblemText(const FileCheck &check, const char *path)
     case FileProblem::CannotOpen: why = "파일을 열 수 없습니다: " + reasonText(check.error); break;
     case FileProblem::Folder: why = "파일이 아니라 폴더입니다"; break;
     case FileProblem::Empty: why = "빈 파일입니다"; break;
+    case FileProblem::NotRegular: why = "일반 파일이 아닙니다"; break;
     }
     // The path in quotes shows a blank at either end.
     return why + " (\"" + std::string(path) + "\"). 그래프는 바뀌지 않았습니다.";

@@ -44,6 +44,13 @@ std::string followingText(long long records);
 std::string followStoppedText(int number, int capacity);
 // The followed file cannot be opened at the moment.
 std::string followWaitingText(const char *path);
+// Why following stopped: memory took no more points.
+std::string followNoMemoryText();
+
+// A load cancelled; and what was not done while one went on.
+std::string loadCancelledText(const char *path);
+std::string loadBusyText(const char *path);
+std::string followBusyText();
 
 // Why a path gives nothing to load. Such a path changes nothing: the
 // selector, the graph and the store keep the earlier file's.
@@ -51,7 +58,8 @@ enum class FileProblem {
     None,
     CannotOpen, // `error` says why
     Folder,
-    Empty       // nothing but blanks and line ends
+    Empty,      // nothing but blanks and line ends
+    NotRegular  // a named pipe, a socket, a device: never read
 };
 struct FileCheck {
     FileProblem problem = FileProblem::None;

@@ -32,10 +32,29 @@ struct Options {
 bool parseOptions(int argc, char **argv, Options &options);
 
 // The files a run drops, types and picks in dialogs: good, malformed,
-// empty, huge and Hangul-named ".list" files, other files, folders, and
-// names that cannot be taken (outside code page 949, paths too long).
+// empty, huge and Hangul-named ".list" files, other files, folders, names
+// that cannot be taken (outside code page 949, paths too long), and files
+// that are no regular files (a named pipe, a socket, a device, one of
+// /proc). The logger's file ("growing.list") is among them.
 // Made in `dir`, which is emptied first. Gives them in a fixed order.
 QStringList makeFiles(const QString &dir, long long hugeRecords);
+
+// A logger that writes a ".list" file while the program may be following
+// it: it appends records in bursts, pauses, rotates the file by renaming it
+// away or by copying it aside and cutting it to nothing, and at times stops
+// for a while. Its choices come from `seed`; it never writes more than 20
+// distinct numbers. Ends with the object.
+class Writer {
+public:
+    Writer(const QString &path, std::uint64_t seed);
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+private:
+    struct State;
+    State *state_;
+};
 
 // Runs `programMain` (the program's entry, which starts the engine and runs
 // its event loop) with the driver acting inside it. Gives 0 when the run

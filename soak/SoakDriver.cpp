@@ -8,10 +8,12 @@
 // as Qt does with what the window system reports.
 //
 // The driver acts from a timer. A timer also fires while the program
-// works inside one of the driver's own actions (a load drawing its
-// progress, a long task, a modal dialog's loop); then the driver only
-// answers a menu or dialog that has opened since, as a person can, and
-// otherwise waits, as a person's input waits in the queue.
+// works inside one of the driver's own actions (a load, a long task, a
+// modal dialog's loop); then the driver only answers a menu or dialog that
+// has opened since, as a person can, and otherwise waits, as a person's
+// input waits in the queue; except while the program shows a button that
+// Esc presses (a load read beside the window, with its 취소): then every
+// action goes on, and now and then one stops that work.
 #include "Soak.h"
 
 #include "platform/PlatformTesting.h"
@@ -760,12 +762,38 @@ private:
         return "dialog " + what + ": click " + point(at);
     }
 
+    // A shown button that Esc presses in the main window: the program works
+    // beside it (a load under way), and it stops that work.
+    static QAbstractButton *escapeButton()
+    {
+        const auto all = windows();
+        if (all.empty())
+            return nullptr;
+        for (QAbstractButton *b : all.front()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->isEnabled() && b->shortcut() == QKeySequence(Qt::Key_Escape))
+                return b;
+        return nullptr;
+    }
+
+    // Work under way stopped, by its button or by Esc.
+    std::string cancelWork(QAbstractButton *button)
+    {
+        if (chance(50)) {
+            click(button, pointIn(button));
+            return "cancel: click " + describe(button);
+        }
+        key(Qt::Key_Escape);
+        return "cancel: Escape";
+    }
+
     std::string act(QWidget *window)
     {
         if (QWidget *menu = QApplication::activePopupWidget())
             return answerMenu(menu);
         if (QWidget *modal = QApplication::activeModalWidget(); modal && chance(90))
             return answerDialog(modal);
+        if (QAbstractButton *stop = escapeButton(); stop && !QApplication::activeModalWidget() && chance(20))
+            return cancelWork(stop);
         const int kind = below(100);
         if (kind < 22)
             return clickSomewhere(window);
@@ -808,8 +836,9 @@ private:
         if (!top)
             top = QApplication::activeModalWidget();
         // Inside one of our own actions the program is at work: only a menu
-        // or dialog it opened since takes input now.
-        if (!frames_.empty() && frames_.back() == top)
+        // or dialog it opened since takes input now, unless the program
+        // works beside its window (a load with its 취소 button showing).
+        if (!frames_.empty() && frames_.back() == top && !escapeButton())
             return;
         const double elapsed = std::chrono::duration<double>(Clock::now() - started_).count();
         const bool over = elapsed >= options_.seconds ||

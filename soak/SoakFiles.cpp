@@ -6,9 +6,20 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 namespace soak {
 namespace {
@@ -133,7 +144,104 @@ QStringList makeFiles(const QString &dirPath, long long hugeRecords)
     files << at(QStringLiteral("link.list"));
     QFile::link(at(QStringLiteral("gone.list")), at(QStringLiteral("dangling.list")));
     files << at(QStringLiteral("dangling.list")) << at(QStringLiteral("missing.list"));
+    // No regular files: a named pipe nobody writes, a socket, devices, and
+    // a file of /proc, which gives its size as 0 and ends.
+    const QByteArray pipe = QFile::encodeName(at(QStringLiteral("pipe.list")));
+    if (mkfifo(pipe.constData(), 0600) != 0)
+        std::fprintf(stderr, "soak: cannot make %s\n", pipe.constData());
+    files << at(QStringLiteral("pipe.list"));
+    const QByteArray socketName = QFile::encodeName(at(QStringLiteral("socket.list")));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (const int s = socket(AF_UNIX, SOCK_STREAM, 0); s >= 0 && socketName.size() < int(sizeof address.sun_path)) {
+        std::memcpy(address.sun_path, socketName.constData(), static_cast<size_t>(socketName.size()));
+        if (bind(s, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            std::fprintf(stderr, "soak: cannot make %s\n", socketName.constData());
+        close(s);
+    }
+    // Devices and /proc through links of the run's own: a name the driver
+    // types may also be where a picture is saved, and a save replaces the
+    // link, never what it leads to.
+    QFile::link(QStringLiteral("/dev/zero"), at(QStringLiteral("zero.list")));
+    QFile::link(QStringLiteral("/dev/null"), at(QStringLiteral("null.list")));
+    QFile::link(QStringLiteral("/proc/self/statm"), at(QStringLiteral("statm.list")));
+    files << at(QStringLiteral("socket.list")) << at(QStringLiteral("zero.list")) << at(QStringLiteral("null.list"))
+          << at(QStringLiteral("statm.list"));
+    // What the logger writes (it may not be there yet).
+    files << at(QStringLiteral("growing.list"));
     return files;
+}
+
+struct Writer::State {
+    std::string path;
+    std::mt19937_64 rng;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    long long written = 0;
+    std::thread thread;
+
+    // Waits `ms`, or less when told to stop; false once told.
+    bool pause(int ms)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return !wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stop; });
+    }
+    void append(int records)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        for (int i = 0; i < records; ++i, ++written) {
+            out << written * 0.01 << ' ' << 1 + static_cast<int>(rng() % 6) << ' ' << static_cast<int>(rng() % 2000) - 1000;
+            // Now and then the last record is left cut, its rest written next.
+            if (i + 1 == records && rng() % 4 == 0) {
+                out.flush();
+                out << ".";
+                return;
+            }
+            out << '\n';
+        }
+    }
+    void run()
+    {
+        while (pause(static_cast<int>(rng() % 200))) {
+            const int kind = static_cast<int>(rng() % 100);
+            struct stat st {};
+            const bool large = ::stat(path.c_str(), &st) == 0 && st.st_size > (4 << 20);
+            if (kind < 70 && !large) {
+                append(1 + static_cast<int>(rng() % 300)); // a burst
+            } else if (kind < 80 || (large && kind < 90)) {
+                // Rotated by renaming: the program's file is a new one.
+                std::rename(path.c_str(), (path + ".1").c_str());
+                append(static_cast<int>(rng() % 20));
+            } else if (kind < 90 || large) {
+                // Rotated by copying aside and cutting to nothing.
+                std::ifstream in(path, std::ios::binary);
+                std::ofstream(path + ".2", std::ios::binary) << in.rdbuf();
+                if (::truncate(path.c_str(), 0) != 0) {
+                }
+            } else if (!pause(500 + static_cast<int>(rng() % 2500))) {
+                return; // stopped for a while, then told to end
+            }
+        }
+    }
+};
+
+Writer::Writer(const QString &path, std::uint64_t seed) : state_(new State)
+{
+    state_->path = QFile::encodeName(path).toStdString();
+    state_->rng.seed(seed * 7919 + 3);
+    state_->thread = std::thread([this] { state_->run(); });
+}
+
+Writer::~Writer()
+{
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->stop = true;
+    }
+    state_->wake.notify_all();
+    state_->thread.join();
+    delete state_;
 }
 
 } // namespace soak

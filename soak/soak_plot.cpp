@@ -17,5 +17,7 @@ int main(int argc, char **argv)
     // Qt keeps the argument vector for the application's life.
     static char name[] = "Plot_Quenfy";
     static char *args[] = {name, nullptr};
+    // A logger writes on beside the program, which may follow its file.
+    soak::Writer writer(options.dir + QStringLiteral("/growing.list"), options.seed);
     return soak::run(options, files, [] { return Plot_Quenfy_main(1, args); });
 }

@@ -27,7 +27,8 @@
 // Kinds, and the keys each reads beside the common ones:
 //   string    a one-line text field       maxlength (bytes, default 255)
 //   message   a line of text the program shows
-//   command   a button
+//   command   a button                    shortcut (a key that presses it
+//                                         while it is shown, such as Esc)
 //   ring      a list to pick one item from
 //   checklist a list of items to tick, any number of them
 //   toggle    an on/off box with its label

@@ -4,6 +4,7 @@
 #include "Text.h"
 
 #include "platform/AnsiFiles.h"
+#include "platform/Following.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -56,6 +57,13 @@ int ProcessDrawEvents(void)
 {
     if (QApplication::instance())
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return PLATFORM_OK;
+}
+
+int ProcessSystemEvents(void)
+{
+    if (QApplication::instance())
+        QApplication::processEvents(QEventLoop::AllEvents);
     return PLATFORM_OK;
 }
 

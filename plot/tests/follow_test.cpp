@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -163,6 +164,41 @@ TEST_F(FollowTest, AGrowingRecordIsTakenBackAndItsNumberWithIt)
     EXPECT_EQ(follower.kept(1), 1);
     EXPECT_EQ(followed(), fullLoad());
     EXPECT_EQ(store.data.num_kinds, 1);
+}
+
+// Following for days: once a number holds as many points as it may (an
+// int's range, made small here), the step says memory took no more, and
+// every point read before stays.
+TEST_F(FollowTest, PointsBeyondWhatANumberMayHoldEndInNoMemoryKeepingTheRest)
+{
+    write("1 1 1\n2 1 2\n3 2 3\n", std::ios::trunc);
+    follower.limitPoints(4);
+    ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    write("4 1 4\n5 1 5\n6 1 6\n");
+    EXPECT_EQ(follower.step(&store.data), Step::NoMemory);
+    const Series expected = {{1, {{1, 1}, {2, 2}, {4, 4}, {5, 5}}}, {2, {{3, 3}}}};
+    EXPECT_EQ(store.series(), expected);
+}
+
+// A start cancelled from another thread leaves the store as it was and
+// follows nothing.
+TEST_F(FollowTest, ACancelledStartChangesNothing)
+{
+    write("7 7 7\n", std::ios::trunc);
+    ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    const std::string before = followed();
+    std::string many;
+    for (int i = 0; i < 200000; ++i)
+        many += std::to_string(i) + " 1 2\n";
+    const std::string other = path + ".other";
+    std::ofstream(other, std::ios::binary) << many;
+    std::atomic<bool> cancel{false};
+    quenfy::ListFollower second;
+    const auto progress = [&](long long, long long) { cancel = true; };
+    EXPECT_EQ(second.start(&store.data, other.c_str(), progress, &cancel).outcome, quenfy::LoadOutcome::Cancelled);
+    EXPECT_FALSE(second.following());
+    EXPECT_EQ(followed(), before);
+    std::remove(other.c_str());
 }
 
 } // namespace

@@ -13,6 +13,11 @@
 #include <map>
 #include <random>
 #include <string>
+#include <atomic>
+#include <cstdlib>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -331,6 +336,107 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
     }
     EXPECT_GT(inTwo, 0) << "the cut in two was never taken";
     EXPECT_GT(inOne, 0) << "the cut in two was never refused";
+}
+
+// Only regular files are opened, and nothing waits on another program:
+// a named pipe with no writer, a socket, a device are refused at once.
+TEST(ListLoader, OnlyRegularFilesOpenAndNoneWaits)
+{
+    char tmpl[] = "/tmp/specialXXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string dir = tmpl;
+    const std::string fifo = dir + "/pipe.list", socketPath = dir + "/socket.list";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    TempFile regular("1 2 3\n");
+    struct Case {
+        std::string path;
+        quenfy::OpenFailure failure;
+    };
+    const std::vector<Case> cases = {
+        {regular.path(), quenfy::OpenFailure::None},
+        {"/proc/self/statm", quenfy::OpenFailure::None}, // size 0, and it ends
+        {dir, quenfy::OpenFailure::Folder},
+        {fifo, quenfy::OpenFailure::NotRegular},
+        {socketPath, quenfy::OpenFailure::NotRegular},
+        {"/dev/zero", quenfy::OpenFailure::NotRegular},
+        {"/dev/null", quenfy::OpenFailure::NotRegular},
+        {dir + "/missing.list", quenfy::OpenFailure::CannotOpen},
+    };
+    for (const Case &c : cases) {
+        const quenfy::OpenedFile opened = quenfy::openRegularFile(c.path.c_str());
+        EXPECT_EQ(opened.failure, c.failure) << c.path;
+        EXPECT_EQ(opened.file != nullptr, c.failure == quenfy::OpenFailure::None) << c.path;
+        if (opened.file)
+            std::fclose(opened.file);
+    }
+    // The loader reads a file of /proc to its end, and refuses the pipe.
+    StoreGuard store;
+    EXPECT_EQ(quenfy::loadListFile(&store.data, "/proc/self/statm").outcome, quenfy::LoadOutcome::Loaded);
+    EXPECT_GT(store.data.num_kinds, 0);
+    EXPECT_EQ(quenfy::loadListFile(&store.data, fifo.c_str()).outcome, quenfy::LoadOutcome::CannotOpen);
+    close(sock);
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A number's count lives in an int: more points than the limit (an int's
+// range, made small here) end the load as memory running out does, in one
+// stretch or summed over two.
+TEST(ListLoader, MorePointsForANumberThanItsCountHoldsIsNoMemory)
+{
+    std::string content;
+    for (int i = 0; i < 40000; ++i)
+        content += std::to_string(i) + (i % 2 ? " 1 " : " 2 ") + "0.5\n";
+    TempFile file(content);
+    struct Case {
+        long long splitFrom;
+        long long mostPoints;
+        quenfy::LoadOutcome outcome;
+    };
+    for (const Case &c : {Case{1LL << 40, 20000, quenfy::LoadOutcome::Loaded},
+                          Case{1LL << 40, 19999, quenfy::LoadOutcome::NoMemory},
+                          Case{1 << 12, 20000, quenfy::LoadOutcome::Loaded},
+                          Case{1 << 12, 19999, quenfy::LoadOutcome::NoMemory}}) {
+        StoreGuard store;
+        quenfy::LoadOptions options;
+        options.splitFrom = c.splitFrom;
+        options.mostPoints = c.mostPoints;
+        const quenfy::LoadReport report = quenfy::loadListFile(&store.data, file.path().c_str(), {}, options);
+        EXPECT_EQ(report.outcome, c.outcome) << c.splitFrom << " " << c.mostPoints;
+        EXPECT_EQ(report.inTwo, c.splitFrom < (1LL << 20) && c.outcome == quenfy::LoadOutcome::Loaded);
+    }
+}
+
+// A cancel from another thread ends the reading at once, in one stretch or
+// two, at any moment of it.
+TEST(ListLoader, ACancelledLoadEndsCancelled)
+{
+    std::string content;
+    for (int i = 0; i < 400000; ++i)
+        content += std::to_string(i) + " " + std::to_string(i % 3) + " 1.5\n";
+    TempFile file(content);
+    for (const long long splitFrom : {1LL << 40, 1LL << 12}) {
+        for (const double at : {0.0, 0.3, 0.6}) {
+            StoreGuard store;
+            std::atomic<bool> cancel{false};
+            long long after = 0;
+            quenfy::LoadOptions options;
+            options.splitFrom = splitFrom;
+            options.cancel = &cancel;
+            const auto progress = [&](long long done, long long total) {
+                after += cancel.load();
+                if (done >= at * static_cast<double>(total))
+                    cancel = true;
+            };
+            const quenfy::LoadReport report = quenfy::loadListFile(&store.data, file.path().c_str(), progress, options);
+            EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Cancelled) << splitFrom << " " << at;
+            EXPECT_LE(after, 2) << "reading went on after the cancel";
+        }
+    }
 }
 
 } // namespace

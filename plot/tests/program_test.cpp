@@ -30,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
+#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -945,6 +948,267 @@ TEST_F(ProgramTest, ADamagedSettingsFileStartsWithTheDefaultsAndOneLine)
         lines += at == 0 || err[at - 1] == '\n';
     EXPECT_EQ(lines, 1) << err;
     EXPECT_EQ(quenfy::readSettings(*platform::utf8ToCp949(settings), {}).problem, "") << "written whole at the end";
+}
+
+// ---- Loads beside the window --------------------------------------------------
+
+// Holds the reading thread at each progress report of a load until
+// released (10 s at most), so that a test acts while the load goes on.
+std::atomic<bool> g_released{true};
+void holdAtProgress(long long, long long)
+{
+    for (int i = 0; i < 10000 && !g_released.load(); ++i)
+        usleep(1000);
+}
+struct HeldLoads {
+    HeldLoads()
+    {
+        g_released = false;
+        Quenfy_Observe_Loads(holdAtProgress);
+    }
+    ~HeldLoads()
+    {
+        g_released = true;
+        Quenfy_Observe_Loads(nullptr);
+    }
+    void release() { g_released = true; }
+};
+
+// Runs `act` once the load started next shows its progress and its 취소
+// button; gives whether it ran.
+std::shared_ptr<bool> whileLoading(std::function<void()> act)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, ran, act] {
+        QWidget *cancel = platform::testing::controlWidget(panelHandle, PANEL_CANCEL);
+        if (!cancel || !cancel->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *ran = true;
+        act();
+    });
+    timer->start(10);
+    return ran;
+}
+
+// Records, as some number's points, each point i: x = i, y = 1.
+std::string manyRecords(int count, int firstNumber, int numbers)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += std::to_string(i) + " " + std::to_string(firstNumber + i % numbers) + " 1\n";
+    return text;
+}
+
+TEST_F(ProgramTest, ALoadCancelledWithEscOrTheButtonChangesNothing)
+{
+    const std::string first = write("a.list", "0 1 0\n1 1 1\n0 2 10\n1 2 11\n");
+    const std::string large = write("large.list", manyRecords(300000, 5, 3));
+    runProgram([&] {
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        typePath(first);
+        pressPlot();
+        tickCompare(1);
+        const std::vector<platform::testing::PlotRecord> before = plots();
+        ASSERT_EQ(before.size(), 2u);
+        const std::string title = graphTitle();
+        const int loads = Quenfy_Load_Count();
+        auto *cancel = control<QPushButton>(PANEL_CANCEL);
+        auto *follow = control<QCheckBox>(PANEL_FOLLOW);
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        EXPECT_FALSE(cancel->isVisible());
+        for (const bool byKey : {true, false}) {
+            HeldLoads held;
+            const auto ran = whileLoading([&] {
+                // The window works: the graph shows and zooms the earlier plot.
+                EXPECT_EQ(plots().size(), 2u);
+                EXPECT_EQ(graphTitle(), title);
+                const QPoint centre = graph->currentGeometry().area.center();
+                QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(graph, &wheel);
+                EXPECT_TRUE(graph->isViewChanged());
+                QTest::keyClick(graph, Qt::Key_Home);
+                // What would change the store waits for no one: refused, said why.
+                QTest::keyClick(control<QLineEdit>(PANEL_PATH), Qt::Key_Return);
+                QTimer::singleShot(100, [&, byKey] {
+                    EXPECT_NE(statusShown().find("다른 파일을 읽는 중이라"), std::string::npos) << statusShown();
+                    QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+                    EXPECT_FALSE(follow->isChecked());
+                    QTimer::singleShot(100, [&, byKey] {
+                        EXPECT_NE(statusShown().find("따라가기를 바꾸지 않았습니다"), std::string::npos) << statusShown();
+                        // Esc through the window system's path, as a person's
+                        // key comes; the button shows itself pressed, then clicks.
+                        int clicks = 0;
+                        const auto counting = QObject::connect(cancel, &QPushButton::clicked, [&] { ++clicks; });
+                        if (byKey)
+                            QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+                        else
+                            QTest::mouseClick(cancel, Qt::LeftButton);
+                        EXPECT_TRUE(QTest::qWaitFor([&] { return clicks == 1; }, 2000));
+                        QObject::disconnect(counting);
+                        held.release();
+                    });
+                });
+            });
+            typePath(large);
+            pressPlot();
+            ASSERT_TRUE(*ran) << "the progress and its button never showed";
+            EXPECT_EQ(statusShown(), "읽기를 취소했습니다 (\"" + large + "\"). 그래프는 바뀌지 않았습니다.") << byKey;
+            EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1", "2"}));
+            const std::vector<platform::testing::PlotRecord> after = plots();
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t k = 0; k < after.size(); ++k) {
+                EXPECT_EQ(after[k].x, before[k].x);
+                EXPECT_EQ(after[k].y, before[k].y);
+                EXPECT_EQ(after[k].color, before[k].color);
+            }
+            EXPECT_EQ(graphTitle(), title);
+            EXPECT_EQ(control<QListWidget>(PANEL_COMPARE)->item(1)->checkState(), Qt::Checked);
+            EXPECT_FALSE(cancel->isVisible());
+            EXPECT_EQ(Quenfy_Load_Count(), loads);
+        }
+        // Not cancelled, it loads: the selector refilled, its first item
+        // picked, its number plotted.
+        pressPlot();
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"5", "6", "7"}));
+        EXPECT_EQ(control<QComboBox>(PANEL_NUMBER)->currentText().toStdString(), "5");
+        ASSERT_FALSE(plots().empty());
+        EXPECT_EQ(plots()[0].x.size(), 100000u);
+    });
+}
+
+// Until the new points are in place the graph shows what it showed, and
+// its title always names what it draws; what is asked for meanwhile is not
+// mixed in.
+TEST_F(ProgramTest, WhileAFileLoadsTheGraphKeepsWhatItShowedWithItsTitle)
+{
+    const std::string first = write("a.list", "0 1 0\n1 1 1\n");
+    const std::string large = write("large.list", manyRecords(300000, 5, 3));
+    const std::string other = write("other.list", "0 9 9\n");
+    struct Painted {
+        std::string title;
+        size_t points;
+        bool operator==(const Painted &) const = default;
+    };
+    std::vector<Painted> painted;
+    struct PaintWatch : QObject {
+        std::vector<Painted> *out;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                out->push_back({graphTitle(), plots().empty() ? 0 : plots()[0].x.size()});
+            return false;
+        }
+    } watch;
+    watch.out = &painted;
+    runProgram([&] {
+        typePath(first);
+        pressPlot();
+        const Painted earlier{graphTitle(), 2};
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        graph->installEventFilter(&watch);
+        {
+            HeldLoads held;
+            const auto ran = whileLoading([&] {
+                QWidget *window = platform::testing::panelWidget(panelHandle);
+                window->resize(window->width() - 40, window->height() - 30);
+                graph->repaint();
+                typePath(other);
+                QTest::keyClick(control<QLineEdit>(PANEL_PATH), Qt::Key_Return);
+                held.release();
+            });
+            typePath(large);
+            pressPlot();
+            ASSERT_TRUE(*ran);
+        }
+        graph->repaint();
+        graph->removeEventFilter(&watch);
+        EXPECT_EQ(pathShown(), QString::fromStdString(other)) << "typed meanwhile";
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"5", "6", "7"})) << "the file pressed for first";
+        const Painted loaded{"번호 5 · large.list", 100000};
+        EXPECT_EQ(graphTitle(), loaded.title);
+        ASSERT_FALSE(painted.empty());
+        EXPECT_EQ(painted.front(), earlier);
+        EXPECT_EQ(painted.back(), loaded);
+        for (const Painted &p : painted)
+            EXPECT_TRUE(p == earlier || p == loaded) << p.title << " with " << p.points << " points";
+    });
+}
+
+// A named pipe, a socket or a device is refused at once, typed or given on
+// the command line, followed or not; a file of /proc is read as any file.
+TEST_F(ProgramTest, OnlyRegularFilesAreReadAndNoneHangsTheWindow)
+{
+    const std::string data = write("n.list", "1 -4 2\n2 9 3\n");
+    const std::string fifo = dir + "/pipe.list";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto refused = [](const std::string &path) {
+        return "일반 파일이 아닙니다 (\"" + path + "\"). 그래프는 바뀌지 않았습니다.";
+    };
+    runProgram([&] {
+        typePath(data);
+        pressPlot();
+        for (const bool following : {false, true}) {
+            if (following) {
+                QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
+                QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+                ASSERT_TRUE(follow->isChecked());
+            }
+            for (const std::string &path : {fifo, std::string("/dev/zero")}) {
+                typePath(path);
+                pressPlot();
+                EXPECT_EQ(statusShown(), refused(path));
+                EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"-4", "9"}));
+                ASSERT_EQ(plots().size(), 1u);
+                EXPECT_EQ(plots()[0].y, (std::vector<double>{2}));
+            }
+        }
+        // Size 0, and it ends: read as today.
+        typePath("/proc/self/statm");
+        pressPlot();
+        EXPECT_NE(selectorLabels(), (std::vector<std::string>{"-4", "9"}));
+        EXPECT_FALSE(plots().empty());
+    });
+    runProgram(
+        [&] {
+            EXPECT_TRUE(QTest::qWaitFor([] { return !statusShown().empty(); }, 5000));
+            EXPECT_EQ(statusShown(), refused(fifo));
+            EXPECT_TRUE(selectorLabels().empty());
+        },
+        {g_programName, fifo});
+}
+
+// Following for days: when a number can take no more points, following
+// stops and says why; everything shown stays, and the program goes on.
+TEST_F(ProgramTest, FollowingStopsWhenNoMorePointsFitAndKeepsWhatItShows)
+{
+    const std::string file = write("f.list", "0 1 0\n1 1 1\n2 1 4\n");
+    auto append = [&](const std::string &text) { std::ofstream(file, std::ios::binary | std::ios::app) << text; };
+    auto xs = [] { return plots().empty() ? std::vector<double>{} : plots()[0].x; };
+    struct Limit {
+        Limit() { Quenfy_Limit_Points(4); }
+        ~Limit() { Quenfy_Limit_Points(INT_MAX); }
+    } limit;
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
+        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        ASSERT_TRUE(follow->isChecked());
+        append("3 1 9\n4 1 16\n5 1 25\n");
+        ASSERT_TRUE(waitFor([&] { return !follow->isChecked(); }));
+        EXPECT_EQ(xs(), (std::vector<double>{0, 1, 2, 3}));
+        EXPECT_EQ(statusShown().rfind("메모리가 모자라 점을 더 둘 수 없어 따라가기를 멈췄습니다", 0), 0u) << statusShown();
+        append("6 1 36\n");
+        QTest::qWait(700);
+        EXPECT_EQ(xs().size(), 4u) << "no longer followed";
+        EXPECT_TRUE(platform::testing::panelWidget(panelHandle)->isVisible());
+    });
 }
 
 TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)

@@ -1,7 +1,8 @@
 /*
  * What a program needs to follow a file that another program is still
- * writing: a watch on the file that calls the program back from the event
- * loop, and a plot extended in place. A C interface, texts in code page 949,
+ * writing, or to read a large one beside its window: a watch on the file
+ * that calls the program back from the event loop, a plot extended in
+ * place, and the event loop turned while it waits. A C interface, texts in code page 949,
  * results as in Platform.h.
  */
 #ifndef PLATFORM_FOLLOWING_H
@@ -29,6 +30,13 @@ typedef void (*FileWatchCallbackPtr)(void *callbackData);
 PLATFORM_API int WatchFile(const char *path, int intervalMs, FileWatchCallbackPtr fn, void *callbackData);
 /* Ends a watch; no call comes after it, even from inside one. */
 PLATFORM_API int UnwatchFile(int watch);
+
+/* Dispatches the events already queued, user input included, calling their
+ * callbacks, and returns: a program that waits on work of its own (a file
+ * read on other threads) keeps its windows working meanwhile. A
+ * QuitUserInterface from such a callback ends RunUserInterface once the
+ * program returns to it. */
+PLATFORM_API int ProcessSystemEvents(void);
 
 /* Keeps the first `keep` points of a graph's plot and adds n points (doubles)
  * after them. A view that a person zoomed or panned to stays; autoscaled

@@ -1,6 +1,7 @@
 // A command button: a press commits.
 #include "Control.h"
 
+#include <QKeySequence>
 #include <QPushButton>
 
 namespace platform {
@@ -11,6 +12,10 @@ public:
     CommandControl(Panel &panel, const ControlDesc &desc) : Control(panel, desc)
     {
         button_ = new QPushButton(desc.label);
+        // A key that presses the button while it is shown ("Esc").
+        const std::string key = desc.property("shortcut");
+        if (!key.empty())
+            button_->setShortcut(QKeySequence(QString::fromStdString(key), QKeySequence::PortableText));
         place(button_, false);
         QObject::connect(button_, &QPushButton::clicked, button_, [this] { fire(EVENT_COMMIT); });
     }
