@@ -453,7 +453,7 @@ void showFollowed(QFYDATA *data, bool appended)
     g_loadStatus = loadStatus(data, g_follower->report());
     const int i = Find_Number_Index(data, g_shown.number);
     // Numbers compared beside the shown one grow in place with it.
-    const auto kept = [](int number) { return g_follower.kept(number); };
+    const auto kept = [](int number) { return g_follower->kept(number); };
     if (g_shown.plot <= 0 || i < 0 || !appended || (g_shown.compared && !quenfy::extendCompared(data, kept))) {
         if (i >= 0 && g_shown.plot > 0) {
             Plot_Quenfy_Data(data, g_shown.number);
