@@ -319,17 +319,6 @@ inline __m128i firstBytes(unsigned k)
     return true;
 }
 
-// The digits at q: most fields in one vector step, longer ones (16 to 19
-// significant digits, leading zeros) eight digits at a time.
-[[gnu::always_inline]] inline bool decimalDigits(const char *q, Decimal &d)
-{
-    DecimalField f;
-    if (!decimalField(q, f)) [[unlikely]]
-        return longDecimal(q, d);
-    d = {f.scaled, static_cast<long>(f.digits) - static_cast<long>(f.fraction) - 15, q + f.end};
-    return true;
-}
-
 // What may follow the digits: an exponent ("e-05", "E+123", "e7": a sign
 // or none, one to four digits), then the whitespace that ends the field.
 // False sends the field the full way: no whitespace after it (the field
@@ -372,30 +361,47 @@ inline __m128i firstBytes(unsigned k)
 
 // A decimal number ("-12.345", "+1.978140e-01", "0.12345678901234567",
 // "5.", ".5", "42") followed by whitespace; false (p unmoved) sends the
-// field the full way. With the mantissa and the power of ten both exact
-// doubles (2^53 at most, 10^22 at most) one multiplication or division
-// gives the correctly rounded value; otherwise the 128-bit product does.
-// Either way it is the value the scan's conversion gives. A null `value`
-// only checks the field.
+// field the full way. Most fields are at most 15 digits without an
+// exponent, taken in one vector step; the rest are read eight digits at a
+// time, with their exponent. With the mantissa and the power of ten both
+// exact doubles (2^53 at most, 10^22 at most) one multiplication or
+// division gives the correctly rounded value; otherwise the 128-bit
+// product does. Either way it is the value the scan's conversion gives. A
+// null `value` only checks the field.
 [[gnu::always_inline]] inline bool plainDouble(const char *&p, double *value)
 {
     const bool negative = *p == '-';
     const char *const q = p + (negative || *p == '+');
-    Decimal d;
-    if (!decimalDigits(q, d) || !fieldEnd(d))
-        return false;
-    if (value) {
-        double v;
-        if (d.mantissa <= (std::uint64_t(1) << 53) && d.power >= -22 && d.power <= 22) [[likely]] {
-            const auto k = static_cast<size_t>(d.power + 22);
-            v = static_cast<double>(static_cast<long long>(d.mantissa)) * kTimes[k] / kOver[k];
-        } else if (!nearestDouble(d.mantissa, d.power, v)) {
+    DecimalField f;
+    const bool shortField = decimalField(q, f);
+    double v = 0;
+    const char *end;
+    if (shortField && isSpace(static_cast<unsigned char>(q[f.end]))) [[likely]] {
+        if (value)
+            v = static_cast<double>(static_cast<long long>(f.scaled)) / kExactPowers[f.fraction + 15 - f.digits];
+        end = q + f.end;
+    } else {
+        Decimal d;
+        if (shortField)
+            d = {f.scaled, static_cast<long>(f.digits) - static_cast<long>(f.fraction) - 15, q + f.end};
+        else if (!longDecimal(q, d))
             return false;
+        if (!fieldEnd(d))
+            return false;
+        if (value) {
+            if (d.mantissa <= (std::uint64_t(1) << 53) && d.power >= -22 && d.power <= 22) {
+                const auto k = static_cast<size_t>(d.power + 22);
+                v = static_cast<double>(static_cast<long long>(d.mantissa)) * kTimes[k] / kOver[k];
+            } else if (!nearestDouble(d.mantissa, d.power, v)) {
+                return false;
+            }
         }
-        // The sign set without a branch: files mix signs at random.
-        *value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
+        end = d.end;
     }
-    p = d.end;
+    // The sign set without a branch: files mix signs at random.
+    if (value)
+        *value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
+    p = end;
     return true;
 }
 
