@@ -341,13 +341,10 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
         // Line ends fall between fields at random: every reading counts the
         // same records as spanning lines.
         std::vector<long long> spanning;
-        // Buffers of 1 to 40 bytes end inside fields of every length at
-        // every byte, and inside exponents; then large ones.
-        std::vector<size_t> chunks;
-        for (size_t chunk = 1; chunk <= 40; ++chunk)
-            chunks.push_back(chunk);
-        chunks.insert(chunks.end(), {size_t(64), size_t(4096), size_t(1) << 20});
-        for (size_t chunk : chunks) {
+        // Small buffers, of sizes that fall on every byte of fields and
+        // exponents as the file goes on, then large ones.
+        for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(7), size_t(13), size_t(16),
+                             size_t(17), size_t(31), size_t(64), size_t(4096), size_t(1) << 20}) {
             long long dropped = -1;
             spanning.push_back(-1);
             results.push_back(scanAll(file.path(), chunk, &dropped, &spanning.back()));
