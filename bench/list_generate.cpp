@@ -8,6 +8,11 @@
 //   xdigits=D     x rises to 10^D (default: by 0.001 per round of K records)
 //   tab           fields separated by tabs (default: spaces)
 //   crlf          CR LF line ends (default: LF)
+//   format=F      how x and y are printed: f (%.Df, the default), e (%.De,
+//                 D 6 unless given), g (%g, y over nine decades so that
+//                 about half of it has an exponent), g17 (%.17g, the
+//                 round-trip form), or mixed (one of the four, at random,
+//                 line by line)
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +22,7 @@
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s RECORDS NUMBERS FILE [random] [big] [decimals=D] [xdigits=D] [tab] [crlf]\n",
+        std::fprintf(stderr, "usage: %s RECORDS NUMBERS FILE [random] [big] [decimals=D] [xdigits=D] [tab] [crlf] [format=f|e|g|g17|mixed]\n",
                      argv[0]);
         return 2;
     }
@@ -25,6 +30,7 @@ int main(int argc, char **argv)
     const int kinds = std::atoi(argv[2]);
     bool random = false, big = false, tab = false, crlf = false;
     int decimals = -1, xdigits = -1;
+    enum Format { Fixed, Exponent, General, RoundTrip, Mixed } format = Fixed;
     for (int i = 4; i < argc; ++i) {
         if (!std::strcmp(argv[i], "random"))
             random = true;
@@ -38,6 +44,16 @@ int main(int argc, char **argv)
             decimals = std::atoi(argv[i] + 9);
         else if (!std::strncmp(argv[i], "xdigits=", 8))
             xdigits = std::atoi(argv[i] + 8);
+        else if (!std::strcmp(argv[i], "format=f"))
+            format = Fixed;
+        else if (!std::strcmp(argv[i], "format=e"))
+            format = Exponent;
+        else if (!std::strcmp(argv[i], "format=g"))
+            format = General;
+        else if (!std::strcmp(argv[i], "format=g17"))
+            format = RoundTrip;
+        else if (!std::strcmp(argv[i], "format=mixed"))
+            format = Mixed;
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -59,13 +75,29 @@ int main(int argc, char **argv)
     const int yDecimals = decimals >= 0 ? decimals : 6;
     const double xStep = xdigits >= 0 ? std::pow(10.0, xdigits) / static_cast<double>(records > 0 ? records : 1)
                                       : 0.001 / kinds;
+    std::uniform_int_distribution<int> pickFormat(Fixed, RoundTrip), decade(0, 8);
+    const int ePrecision = decimals >= 0 ? decimals : 6;
     for (long long i = 0; i < records; ++i) {
         const int k = random ? pick(rng) : static_cast<int>(i % kinds);
         const int number = big ? 100000 + (k * 467239) % 900000 : k + 1;
         const double x = xdigits >= 0 ? static_cast<double>(i) * xStep
                                       : static_cast<double>(i / kinds) * 0.001;
-        const double y = std::sin(x * 0.1 + k) * (k + 1) + noise(rng);
-        std::fprintf(out, "%.*f%c%d%c%.*f%s", xDecimals, x, sep, number, sep, yDecimals, y, eol);
+        double y = std::sin(x * 0.1 + k) * (k + 1) + noise(rng);
+        const Format f = format == Mixed ? static_cast<Format>(pickFormat(rng)) : format;
+        switch (f) {
+        case Exponent:
+            std::fprintf(out, "%.*e%c%d%c%.*e%s", ePrecision, x, sep, number, sep, ePrecision, y, eol);
+            break;
+        case General:
+            y *= std::pow(10.0, -decade(rng));
+            std::fprintf(out, "%g%c%d%c%g%s", x, sep, number, sep, y, eol);
+            break;
+        case RoundTrip:
+            std::fprintf(out, "%.17g%c%d%c%.17g%s", x, sep, number, sep, y, eol);
+            break;
+        default:
+            std::fprintf(out, "%.*f%c%d%c%.*f%s", xDecimals, x, sep, number, sep, yDecimals, y, eol);
+        }
     }
     return std::fclose(out) == 0 ? 0 : 1;
 }

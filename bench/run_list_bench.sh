@@ -4,9 +4,17 @@
 # (newline_scan, the floor), on 10 M-record files of many shapes, then the
 # loader alone on 100 M records.
 #   bench/run_list_bench.sh [BUILD_DIR] [RUNS]
+# RECORDS=N sets the records of a file (10 M); ONLY=REGEX runs the shapes
+# whose label matches (and the first, which "xfirst" compares with), and
+# then stops.
 # Runs are paired: each round runs the three programs one after the other on
 # the same file, and the ratios are the medians of the rounds' ratios, so a
-# machine busy with other work slows both sides of a pair alike.
+# machine busy with other work slows both sides of a pair alike. "xfscanf"
+# is the ratio of wall times, "cpu" that of CPU times (the loader's two
+# threads counted both), which a machine crowded with other work skews
+# least. The column "xfirst" is the loader's CPU time on the shape against its CPU time on
+# the first shape's file (plain decimals) in the same round: how much the
+# shape's form costs.
 set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
@@ -43,14 +51,20 @@ shapes=(
   "x up to 10 integer digits|20 random decimals=6 xdigits=10"
   "tabs|20 random decimals=6 xdigits=4 tab"
   "CR LF|20 random decimals=6 xdigits=4 crlf"
+  "%e (1.978140e-01)|20 random xdigits=4 format=e"
+  "%g, y over nine decades|20 random xdigits=4 format=g"
+  "%.17g (round trip)|20 random xdigits=4 format=g17"
+  "%f %e %g %.17g mixed line by line|20 random decimals=6 xdigits=4 format=mixed"
 )
 
 printf 'Each shape %d records; medians of %d paired runs, page cache warm.\n' "$records" "$runs"
 printf 'Memory bound: 16 bytes a point + 64 MiB = %d MiB.\n' $(( (records * 16 >> 20) + 64 ))
-printf '%-42s %5s | %7s | %7s %7s %7s %7s | %6s | %7s %6s\n' shape MB fscanf loader CPU ns/rec peak scan xfscanf xscan
+printf '%-42s %5s | %7s | %7s %7s %7s %7s | %6s | %7s %6s %6s %6s\n' shape MB fscanf loader CPU ns/rec peak scan xfscanf cpu xscan xfirst
 first_loader=""
+first_file=""
 for shape in "${shapes[@]}"; do
   label=${shape%%|*}
+  [ -z "${ONLY:-}" ] || [ "$shape" = "${shapes[0]}" ] || [[ $label =~ $ONLY ]] || continue
   read -ra opts <<<"${shape#*|}"
   file="$data/${records}_$(echo "${shape#*|}" | tr ' =' '__').list"
   [ -s "$file" ] || "$bin/list_generate" "$records" "${opts[0]}" "$file" "${opts[@]:1}"
@@ -59,23 +73,30 @@ for shape in "${shapes[@]}"; do
     echo "outputs differ on $file" >&2
     exit 1
   fi
-  fs=(); ld=(); cpu=(); mem=(); sc=(); rf=(); rs=()
+  [ -n "$first_file" ] || first_file=$file
+  fs=(); ld=(); cpu=(); mem=(); sc=(); rf=(); rc=(); rs=(); rp=()
   for ((r = 0; r < runs; r++)); do
-    read -r fw _ _ <<<"$(measure list_load_fscanf "$file")"
+    read -r fw fc _ <<<"$(measure list_load_fscanf "$file")"
     read -r lw lc lm <<<"$(measure list_load "$file")"
     read -r sw _ _ <<<"$(measure newline_scan "$file")"
+    pc=$lc
+    [ "$file" = "$first_file" ] || read -r _ pc _ <<<"$(measure list_load "$first_file")"
     fs+=("$fw"); ld+=("$lw"); cpu+=("$lc"); mem+=("$lm"); sc+=("$sw")
     rf+=("$(awk -v a="$fw" -v b="$lw" 'BEGIN {print (b > 0 ? a / b : 0)}')")
+    rc+=("$(awk -v a="$fc" -v b="$lc" 'BEGIN {print (b > 0 ? a / b : 0)}')")
     rs+=("$(awk -v a="$lw" -v b="$sw" 'BEGIN {print (b > 0 ? a / b : 0)}')")
+    rp+=("$(awk -v a="$lc" -v b="$pc" 'BEGIN {print (b > 0 ? a / b : 0)}')")
   done
   m() { printf '%s\n' "$@" | median; }
   t_cpu=$(m "${cpu[@]}")
   [ -n "$first_loader" ] || first_loader=$(m "${ld[@]}")
-  printf '%-42s %5d | %6.2fs | %6.3fs %6.3fs %7.0f %4d MiB | %5.3fs | %6.1fx %5.1fx\n' \
+  printf '%-42s %5d | %6.2fs | %6.3fs %6.3fs %7.0f %4d MiB | %5.3fs | %6.1fx %5.1fx %5.1fx %5.2fx\n' \
     "$label" $(( $(stat -c %s "$file") / 1000000 )) "$(m "${fs[@]}")" "$(m "${ld[@]}")" "$t_cpu" \
     "$(awk -v c="$t_cpu" -v n="$records" 'BEGIN {print c * 1e9 / n}')" $(( $(m "${mem[@]}") / 1024 )) \
-    "$(m "${sc[@]}")" "$(m "${rf[@]}")" "$(m "${rs[@]}")"
+    "$(m "${sc[@]}")" "$(m "${rf[@]}")" "$(m "${rc[@]}")" "$(m "${rs[@]}")" "$(m "${rp[@]}")"
 done
+
+[ -z "${ONLY:-}" ] || exit 0
 
 # 100 M records of the first shape: the loader alone (the baseline would
 # take minutes a run). Its time against ten times the 10 M file's shows

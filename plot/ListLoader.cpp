@@ -160,6 +160,22 @@ constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
+// 10^k for k in [-22, 22] as a multiplier and a divisor, one of them 1:
+// m * kTimes[k + 22] / kOver[k + 22] rounds once, whatever the sign of k,
+// and costs no branch in files that mix both.
+constexpr auto kTimes = [] {
+    std::array<double, 45> t{};
+    for (int k = -22; k <= 22; ++k)
+        t[static_cast<size_t>(k + 22)] = k > 0 ? kExactPowers[k] : 1.0;
+    return t;
+}();
+constexpr auto kOver = [] {
+    std::array<double, 45> t{};
+    for (int k = -22; k <= 22; ++k)
+        t[static_cast<size_t>(k + 22)] = k < 0 ? kExactPowers[-k] : 1.0;
+    return t;
+}();
+
 static_assert(std::endian::native == std::endian::little, "digits are taken eight bytes at a time");
 
 // Runs of digits are taken eight bytes at a time: the bytes at q as one
@@ -213,73 +229,53 @@ inline const char *takeDigits(const char *q, std::uint64_t &value, long &count)
     }
 }
 
-// The form nearly every file holds, "-12.345" followed by whitespace,
-// taken eight digits at a time; false (p unmoved) sends the field the full
-// way.
-// With at most 19 digits the digits fit a 64-bit integer; when that
-// integer and the power of ten are both exact doubles, one division gives
-// the correctly rounded value, the one the scan's conversion gives. A null
-// `value` only checks the field.
-inline bool wordwiseDouble(const char *&p, double *value)
+// The digits of a decimal number, read exactly: its value is
+// mantissa * 10^power, and `end` is the byte after its last digit.
+struct Decimal {
+    std::uint64_t mantissa;
+    long power;
+    const char *end;
+};
+
+// Digits with or without a point ("12.5", "007", ".5", "5.", "0.000123"),
+// up to 19 significant ones (leading zeros do not count: they add nothing
+// to the 64-bit mantissa), taken eight at a time. False when there is no
+// digit or more than 19 count.
+inline bool longDecimal(const char *q, Decimal &d)
 {
-    const char *q = p;
-    const bool negative = *q == '-';
-    q += negative;
-    const char *const first = q;
+    const char *const start = q;
+    for (; *q == '0'; ++q) {
+    }
     std::uint64_t mantissa = 0;
     long digits = 0;
     q = takeDigits(q, mantissa, digits);
     long fraction = 0;
+    bool point = false;
     if (*q == '.') {
-        const long whole = digits;
-        q = takeDigits(q + 1, mantissa, digits);
-        fraction = digits - whole;
-    }
-    // Ending at the NUL past the data is no whitespace: the full way
-    // decides whether more bytes continue the field.
-    if (digits == 0 || digits > 19 || !isSpace(static_cast<unsigned char>(*q)))
-        return false;
-    if (value) {
-        double v;
-        if (mantissa <= (std::uint64_t(1) << 53) && fraction <= 22) {
-            v = static_cast<double>(mantissa) / kExactPowers[fraction];
-        } else {
-            const auto r = fast_float::from_chars(first, q, v);
-            if (r.ec != std::errc() || r.ptr != q)
-                return false;
+        point = true;
+        ++q;
+        if (digits == 0) {
+            const char *const zeros = q;
+            for (; *q == '0'; ++q) {
+            }
+            fraction = q - zeros;
         }
-        // The sign set without a branch: files mix signs at random.
-        *value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
+        const long whole = digits;
+        q = takeDigits(q, mantissa, digits);
+        fraction += digits - whole;
     }
-    p = q;
-    return true;
-}
-
-// "-42" followed by whitespace, within the int range; false (p unmoved)
-// sends the field the full way.
-inline bool wordwiseInt(const char *&p, int &value)
-{
-    const char *q = p;
-    const bool negative = *q == '-';
-    q += negative || *q == '+';
-    std::uint64_t v = 0;
-    long digits = 0;
-    q = takeDigits(q, v, digits);
-    if (digits == 0 || digits > 10 || !isSpace(static_cast<unsigned char>(*q)))
+    if (q - start == point || digits > 19)
         return false;
-    const long long signedValue = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
-    if (signedValue > INT_MAX || signedValue < INT_MIN)
-        return false;
-    value = static_cast<int>(signedValue);
-    p = q;
+    d = {mantissa, -fraction, q};
     return true;
 }
 
 // A decimal field of at most 15 digits, with or without a point, that
-// ends in whitespace within the 16 bytes at q, taken in one go: the bytes
-// are compared all at once, the point is squeezed out and the digits are
-// summed by pairs, fours and eights in vector lanes (SSE2, which every
-// x86-64 processor has). The field (no sign) is q[0..end).
+// ends within the 16 bytes at q, taken in one go: the bytes are compared
+// all at once, the point is squeezed out and the digits are summed by
+// pairs, fours and eights in vector lanes (SSE2, which every x86-64
+// processor has). The field (no sign) is q[0..end); what follows it is the
+// caller's to judge.
 struct DecimalField {
     std::uint64_t scaled; // the digits as an integer times 10^(15 - digits)
     unsigned digits;
@@ -307,7 +303,7 @@ inline __m128i firstBytes(unsigned k)
     f.end = f.point ? a + 1 + static_cast<unsigned>(std::countr_zero(other >> (a + 1))) : a;
     f.digits = f.end - f.point;
     f.fraction = f.end - a - f.point;
-    if (f.end > 15 || f.digits == 0 || !isSpace(static_cast<unsigned char>(q[f.end])))
+    if (f.end > 15 || f.digits == 0)
         return false;
     // The digits before the point, then those after it one lane down; the
     // rest cleared; all one lane up, so lane 0 is worth 10^15.
@@ -326,25 +322,109 @@ inline __m128i firstBytes(unsigned k)
     return true;
 }
 
-// "-12.345" or "+12.345" followed by whitespace; false (p unmoved) sends
-// the field the full way. The scaled digits and the power of ten are both
-// exact doubles (below 10^15 and at most 10^15), so the one division gives
-// the correctly rounded value, the one the scan's conversion gives. A null
-// `value` only checks the field.
-inline bool plainDouble(const char *&p, double *value)
+// What may follow the digits: an exponent ("e-05", "E+123", "e7": a sign
+// or none, one to four digits), then the whitespace that ends the field.
+// False sends the field the full way: no whitespace after it (the field
+// goes on, or the data ends and more bytes may continue it), an exponent
+// marker without digits, or a longer exponent.
+[[gnu::always_inline]] inline bool fieldEnd(Decimal &d)
+{
+    const char *q = d.end;
+    if ((static_cast<unsigned char>(*q) | 0x20) == 'e') {
+        ++q;
+        const bool negative = *q == '-';
+        q += negative || *q == '+';
+        std::uint64_t values;
+        const unsigned n = leadingDigits(eightBytes(q), values);
+        if (n - 1 >= 4)
+            return false;
+        const auto exponent = static_cast<long>(digitsValue(values, n));
+        d.power += negative ? -exponent : exponent;
+        q += n;
+    }
+    if (!isSpace(static_cast<unsigned char>(*q)))
+        return false;
+    d.end = q;
+    return true;
+}
+
+// mantissa * 10^power correctly rounded, for a mantissa of more than 53
+// bits or a power beyond 10^22: the product with a 128-bit power of five
+// from fast_float's table (the Eisel-Lemire way). False in the rare cases
+// where that product is too close to halfway between two doubles to tell.
+[[gnu::noinline]] bool nearestDouble(std::uint64_t mantissa, long power, double &v)
+{
+    using Format = fast_float::binary_format<double>;
+    const fast_float::adjusted_mantissa am = fast_float::compute_float<Format>(power, mantissa);
+    if (am.power2 < 0)
+        return false;
+    fast_float::to_float(false, am, v);
+    return true;
+}
+
+// A decimal number ("-12.345", "+1.978140e-01", "0.12345678901234567",
+// "5.", ".5", "42") followed by whitespace; false (p unmoved) sends the
+// field the full way. Most fields are at most 15 digits without an
+// exponent, taken in one vector step; the rest are read eight digits at a
+// time, with their exponent. With the mantissa and the power of ten both
+// exact doubles (2^53 at most, 10^22 at most) one multiplication or
+// division gives the correctly rounded value; otherwise the 128-bit
+// product does. Either way it is the value the scan's conversion gives. A
+// null `value` only checks the field.
+[[gnu::always_inline]] inline bool plainDouble(const char *&p, double *value)
 {
     const bool negative = *p == '-';
     const char *const q = p + (negative || *p == '+');
     DecimalField f;
-    if (!decimalField(q, f))
-        return wordwiseDouble(p, value);
-    if (value) {
-        const double v = static_cast<double>(static_cast<long long>(f.scaled)) /
-                         kExactPowers[f.fraction + 15 - f.digits];
-        // The sign set without a branch: files mix signs at random.
-        *value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
+    const bool shortField = decimalField(q, f);
+    double v = 0;
+    const char *end;
+    if (shortField && isSpace(static_cast<unsigned char>(q[f.end]))) [[likely]] {
+        if (value)
+            v = static_cast<double>(static_cast<long long>(f.scaled)) / kExactPowers[f.fraction + 15 - f.digits];
+        end = q + f.end;
+    } else {
+        Decimal d;
+        if (shortField)
+            d = {f.scaled, static_cast<long>(f.digits) - static_cast<long>(f.fraction) - 15, q + f.end};
+        else if (!longDecimal(q, d))
+            return false;
+        if (!fieldEnd(d))
+            return false;
+        if (value) {
+            if (d.mantissa <= (std::uint64_t(1) << 53) && d.power >= -22 && d.power <= 22) {
+                const auto k = static_cast<size_t>(d.power + 22);
+                v = static_cast<double>(static_cast<long long>(d.mantissa)) * kTimes[k] / kOver[k];
+            } else if (!nearestDouble(d.mantissa, d.power, v)) {
+                return false;
+            }
+        }
+        end = d.end;
     }
-    p = q + f.end;
+    // The sign set without a branch: files mix signs at random.
+    if (value)
+        *value = std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) | std::uint64_t(negative) << 63);
+    p = end;
+    return true;
+}
+
+// "-42" followed by whitespace, within the int range; false (p unmoved)
+// sends the field the full way.
+inline bool wordwiseInt(const char *&p, int &value)
+{
+    const char *q = p;
+    const bool negative = *q == '-';
+    q += negative || *q == '+';
+    std::uint64_t v = 0;
+    long digits = 0;
+    q = takeDigits(q, v, digits);
+    if (digits == 0 || digits > 10 || !isSpace(static_cast<unsigned char>(*q)))
+        return false;
+    const long long signedValue = negative ? -static_cast<long long>(v) : static_cast<long long>(v);
+    if (signedValue > INT_MAX || signedValue < INT_MIN)
+        return false;
+    value = static_cast<int>(signedValue);
+    p = q;
     return true;
 }
 
@@ -355,7 +435,7 @@ inline bool plainInt(const char *&p, int &value)
     const bool negative = *p == '-';
     const char *const q = p + (negative || *p == '+');
     DecimalField f;
-    if (!decimalField(q, f) || f.point || f.digits > 10)
+    if (!decimalField(q, f) || f.point || f.digits > 10 || !isSpace(static_cast<unsigned char>(q[f.end])))
         return wordwiseInt(p, value);
     // An exact quotient of exact doubles: the integer itself.
     const auto v = static_cast<long long>(static_cast<double>(static_cast<long long>(f.scaled)) /

@@ -31,8 +31,8 @@ public:
     bool spanned() const { return spanned_; }
     long long recordStart() const { return recordStart_; }
 
-    // Reads on while records come in the common form (decimal fields with
-    // whitespace after each) and start before the file offset `before`,
+    // Reads on while records come in the common forms (decimal fields, with
+    // or without an exponent, whitespace after each) and start before the file offset `before`,
     // handing each to sink(x, number, y, spanned, recordStart) until the
     // sink returns false. Stops at the end of what is buffered, at a record
     // of another form, or at `before`; `next` then goes on. Returns the

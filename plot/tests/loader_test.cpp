@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -237,7 +239,7 @@ private:
 
     std::string floating()
     {
-        switch (pick(12)) {
+        switch (pick(16)) {
         case 0: return sign() + mixedCase(pick(2) ? "inf" : "infinity");
         case 1: return sign() + mixedCase("nan");
         case 2: { // hexadecimal
@@ -262,6 +264,7 @@ private:
         case 5: return sign() + digits(1 + pick(3)) + "e" + std::to_string(300 + pick(20)); // may overflow
         case 6: return sign() + "." + digits(1 + pick(8));
         case 7: return sign() + digits(1 + pick(8)) + ".";
+        case 8: case 9: case 10: return printed();
         default: { // everyday decimal text
             std::string s = sign() + digits(1 + pick(6));
             if (pick(4))
@@ -271,6 +274,48 @@ private:
             return s;
         }
         }
+    }
+
+    // A value as C programs print it, in the forms loggers use: exponents
+    // (%e, %g below 1e-4, "1e+05" without a point), the round-trip form
+    // of 16 to 19 digits, a "+", leading zeros, "12." and integers; over
+    // magnitudes from subnormal to huge. And numbers a hair from halfway
+    // between two doubles (19 or 17 digits of the exact midpoint), where
+    // only a correctly rounded conversion gets the last bit.
+    std::string printed()
+    {
+        static const char *const formats[] = {"%e",     "%E",  "%.3e", "%g",  "%G",   "%.17g", "%.16g",
+                                              "%.19g",  "%.0e", "%+.6f", "%+e", "%010.4f", "%#.0f", "%.0f",
+                                              "%.10f", "%.20e"};
+        char text[512];
+        double v;
+        switch (pick(6)) {
+        case 0: v = std::normal_distribution<double>(0, 3)(rng_); break;
+        case 1: v = std::uniform_real_distribution<double>(1, 10)(rng_) * std::pow(10.0, pick(61) - 30); break;
+        case 2: v = std::uniform_real_distribution<double>(1, 10)(rng_) * std::pow(10.0, -5 - pick(12)); break;
+        case 3: v = pick(100000); break;
+        case 4: // any finite double, subnormals included
+            do
+                v = std::bit_cast<double>(static_cast<std::uint64_t>(rng_()) << 32 | rng_());
+            while (!std::isfinite(v));
+            break;
+        default: { // near the midpoint between v and the double after it
+            do
+                v = std::bit_cast<double>(static_cast<std::uint64_t>(rng_()) << 32 | rng_());
+            while (!std::isfinite(v) || v == 0);
+            if (pick(2)) { // a magnitude loggers meet
+                int exponent;
+                v = std::ldexp(std::frexp(v, &exponent), pick(200) - 100);
+            }
+            const long double mid = (static_cast<long double>(v) + std::nextafter(v, HUGE_VAL)) / 2;
+            std::snprintf(text, sizeof text, pick(2) ? "%.18Le" : "%.16Le", std::fabs(mid));
+            return (v < 0 ? "-" : "") + std::string(text);
+        }
+        }
+        if (pick(2))
+            v = -v;
+        std::snprintf(text, sizeof text, formats[pick(static_cast<int>(std::size(formats)))], v);
+        return text;
     }
 
     std::string integer()
@@ -301,7 +346,10 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
         // Line ends fall between fields at random: every reading counts the
         // same records as spanning lines.
         std::vector<long long> spanning;
-        for (size_t chunk : {size_t(3), size_t(64), size_t(1) << 20}) {
+        // Small buffers, of sizes that fall on every byte of fields and
+        // exponents as the file goes on, then large ones.
+        for (size_t chunk : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(7), size_t(13), size_t(16),
+                             size_t(17), size_t(31), size_t(64), size_t(4096), size_t(1) << 20}) {
             long long dropped = -1;
             spanning.push_back(-1);
             results.push_back(scanAll(file.path(), chunk, &dropped, &spanning.back()));
