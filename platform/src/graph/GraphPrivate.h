@@ -1,0 +1,54 @@
+// What the parts of the graph widget share: its state, and the steps of
+// laying it out and painting it.
+#pragma once
+
+#include "GraphAxisScale.h"
+#include "GraphDrawing.h"
+#include "GraphLayout.h"
+#include "GraphPlotStore.h"
+#include "GraphWidget.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The graph's own parts, for the files of the widget only.
+using namespace graph;
+
+struct GraphWidget::Private {
+    std::vector<std::unique_ptr<Plot>> plots;
+    int nextHandle = 1;
+    bool autoscale[2] = {true, true};
+    double manualLo[2] = {0, 0};
+    double manualHi[2] = {10, 10};
+    // A person's zoom or pan: while set, the axis shows exactly this range.
+    bool viewSet[2] = {false, false};
+    double viewLo[2] = {0, 0};
+    double viewHi[2] = {0, 0};
+    QColor plotAreaColor = Qt::black;
+    QColor gridColor = QColor(80, 80, 80);
+    QString title;
+    bool legend = false;
+    QSize pictureSize;
+    bool reduce = true;
+    Drawing scratch;
+    std::vector<std::uint8_t> rowMarks;
+
+    Bounds dataBounds() const;
+    AxisScale scaleFor(int axis, const Bounds &all, int maxTicks) const;
+    Layout layout(QSize size, const QFontMetrics &fm) const;
+    void paint(QPainter &p, const Layout &L, QSize size, const QPalette &pal);
+    QRect legendRect(const Layout &L, const QFontMetrics &fm) const;
+    void paintLegend(QPainter &p, const Layout &L);
+    void paintPlot(QPainter &p, Plot &plot, const Frame &f, const CacheKey &key);
+};
+
+} // namespace platform
