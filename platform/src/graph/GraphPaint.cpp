@@ -25,7 +25,8 @@ void GraphWidget::Private::paintPlot(QPainter &p, Plot &plot, const Frame &f, co
     scratch.clear();
     Sink out(scratch, p, ink, kChunk);
     if (reduced) {
-        Reducer r(plot.x.data(), plot.y.data(), f, st, out, rowMarks);
+        const bool summarised = levelOfDetail && plot.sortedX && plot.lod.size() == plot.count;
+        Reducer r(plot.x.data(), plot.y.data(), f, st, out, rowMarks, summarised ? &plot.lod : nullptr);
         if (plot.sortedX)
             r.sorted(plot.count);
         else

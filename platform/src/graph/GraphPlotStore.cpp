@@ -27,6 +27,10 @@ void takeIn(Plot &plot, std::size_t from)
         b.ylo = std::min(b.ylo, yv);
         b.yhi = std::max(b.yhi, yv);
     }
+    if (plot.sortedX)
+        plot.lod.update(plot.y.data(), plot.count, from);
+    else
+        plot.lod.clear();
 }
 
 } // namespace graph

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GraphDrawing.h"
+#include "GraphLevelOfDetail.h"
 #include "GraphWidget.h"
 
 #include <QRect>
@@ -33,6 +34,7 @@ struct Plot {
     PlotLook look;
     Bounds bounds;
     bool sortedX = true; // every x finite and none smaller than the one before
+    LevelOfDetail lod;   // of every point while sortedX; empty otherwise
     bool cached = false;
     CacheKey key{};
     Drawing drawing;
@@ -42,7 +44,8 @@ struct Plot {
 // in which drawings are painted while they are produced.
 constexpr std::size_t kChunk = 1 << 18;
 
-// Takes the points from `from` on into the plot's bounds and x order.
+// Takes the points from `from` on into the plot's bounds, x order and
+// level of detail.
 void takeIn(Plot &plot, std::size_t from);
 
 } // namespace platform::graph

@@ -39,6 +39,7 @@ struct GraphWidget::Private {
     bool legend = false;
     QSize pictureSize;
     bool reduce = true;
+    bool levelOfDetail = true;
     Drawing scratch;
     std::vector<std::uint8_t> rowMarks;
 

@@ -238,27 +238,6 @@ void Reducer::sorted(std::size_t n)
     }
 }
 
-// Marks the pixel row of each point it is given. Rows outside the band go
-// to the band's edge rows, whose markers cannot reach the area (NaN goes
-// there too), so no point needs a test.
-struct RowMarker {
-    AxisMap my;
-    double bandLo, bandMax;
-    std::uint8_t *marks; // indexed by row
-    void operator()(double y) const
-    {
-        double c = my(y);
-        c = bandLo < c ? c : bandLo;
-        c = c < bandMax ? c : bandMax;
-        marks[snap(c)] = 1;
-    }
-};
-
-struct Extent {
-    double lo, hi;
-    bool missing; // a NaN among the values
-};
-
 // The extremes of ys[begin, end), in four independent lanes so the compares
 // do not wait on each other; optionally marking every point's row. (Plain
 // locals throughout: the byte stores of the marks could alias anything in
@@ -333,11 +312,13 @@ void Reducer::sortedRange(std::size_t begin, std::size_t end, int key)
     bool marked = false;
     if (st_.lines) {
         const bool markAll = st_.markers && frequency == 1;
-        const Extent e = markAll ? scanColumn<true>(ys_, begin, end, mark) : scanColumn<false>(ys_, begin, end, mark);
+        const Extent e = lod_      ? lod_->extent(ys_, begin, end)
+                         : markAll ? scanColumn<true>(ys_, begin, end, mark)
+                                   : scanColumn<false>(ys_, begin, end, mark);
         // The mapping is monotone: when both extremes map near, all do.
         const double dLo = my(e.lo), dHi = my(e.hi);
         if (e.missing || !(std::fabs(dLo) <= kFar && std::fabs(dHi) <= kFar)) {
-            if (markAll)
+            if (markAll && !lod_)
                 std::fill(marks_, marks_ + f_.bandRows, std::uint8_t{0});
             general(begin, end);
             return;
@@ -349,14 +330,16 @@ void Reducer::sortedRange(std::size_t begin, std::size_t end, int key)
         line_.vertex(x, dLo);
         line_.vertex(x, dHi);
         line_.vertex(x, my(ys_[last]));
-        marked = markAll;
+        marked = markAll && !lod_;
         const int rowA = snap(std::clamp(dLo, mark.bandLo, mark.bandMax));
         const int rowB = snap(std::clamp(dHi, mark.bandLo, mark.bandMax));
         rowFrom = std::min(rowA, rowB);
         rowTo = std::max(rowA, rowB);
     }
     if (st_.markers) {
-        if (!marked) {
+        if (!marked && lod_ && frequency == 1) {
+            lod_->markRows(ys_, begin, end, mark);
+        } else if (!marked) {
             for (std::size_t i = firstMarkFrom(begin); i < end; i += frequency)
                 mark(ys_[i]);
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GraphDrawing.h"
+#include "GraphLevelOfDetail.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +25,11 @@ constexpr int kFewRows = 8;
 // result to the line tracer and the marker stamps.
 class Reducer {
 public:
+    // With a level of detail of the points, a column's extremes and rows
+    // come from it instead of from every point.
     Reducer(const double *xs, const double *ys, const Frame &f, const PlotStyle &st, Sink &out,
-            std::vector<std::uint8_t> &rowMarks)
-        : xs_(xs), ys_(ys), f_(f), st_(st), out_(out), line_(out, f.lineBox)
+            std::vector<std::uint8_t> &rowMarks, const LevelOfDetail *lod = nullptr)
+        : xs_(xs), ys_(ys), lod_(lod), f_(f), st_(st), out_(out), line_(out, f.lineBox)
     {
         rowMarks.assign(static_cast<std::size_t>(f.bandRows), 0);
         marks_ = rowMarks.data();
@@ -72,6 +75,7 @@ private:
     __attribute__((noinline)) void flushRun(const Run &r, int rows, int rowLo, int rowHi);
 
     const double *xs_, *ys_;
+    const LevelOfDetail *lod_;
     const Frame &f_;
     const PlotStyle &st_;
     Sink &out_;

@@ -10,6 +10,8 @@
 //   GraphClip        pixel arithmetic and the clipping of lines
 //   GraphDrawing     what a plot draws, collected and painted in chunks
 //   GraphReduction   every point drawn, or large plots reduced per column
+//   GraphLevelOfDetail  a summary of the points of a plot whose x ascends,
+//                    from which a reduced view is drawn without reading them all
 //   GraphLegend      the box naming the plots
 //   GraphPaint       the whole picture: frame, grid, ticks, plots, legend
 //   GraphPointer     the mouse and keys, and the value readout
@@ -103,6 +105,14 @@ QColor GraphWidget::gridColor() const
 void GraphWidget::setReduceLargePlots(bool on)
 {
     d->reduce = on;
+    update();
+}
+
+void GraphWidget::setLevelOfDetail(bool on)
+{
+    d->levelOfDetail = on;
+    for (auto &plot : d->plots)
+        plot->cached = false;
     update();
 }
 

@@ -84,6 +84,10 @@ public:
     // Large plots are drawn reduced to what the pixels can show; turning it
     // off draws every point (used to check that both look the same).
     void setReduceLargePlots(bool on);
+    // A reduced plot whose x ascends is drawn from its level of detail (a
+    // summary of its points), not from every point; off, from every point
+    // (used to check that both look the same).
+    void setLevelOfDetail(bool on);
 
     QSize sizeHint() const override;
 
