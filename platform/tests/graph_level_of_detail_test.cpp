@@ -97,6 +97,14 @@ void expectSameAnswers(const LevelOfDetail &lod, const std::vector<double> &y, u
         for (std::size_t i = begin; i < end; ++i)
             brute(y[i]);
         ASSERT_EQ(got, want);
+        // Whether any y lies in a window (where the legend may go).
+        const std::pair<double, double> windows[] = {{-0.5, 0.5}, {2.0, 2.5}, {2.4, 2.6}, {-1e301, -1e299}, {0, 1e-299}};
+        for (auto [lo, hi] : windows) {
+            bool any = false;
+            for (std::size_t i = begin; i < end && !any; ++i)
+                any = y[i] >= lo && y[i] <= hi;
+            ASSERT_EQ(lod.anyWithin(y.data(), begin, end, lo, hi), any) << lo << " to " << hi;
+        }
     }
 }
 

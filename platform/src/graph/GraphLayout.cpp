@@ -41,7 +41,8 @@ AxisScale GraphWidget::Private::scaleFor(int axis, const Bounds &all, int maxTic
 // under their ticks. Tick steps are 1, 2 or 5 times a power of ten, as many
 // as leave room between the labels; a label that would still touch the one
 // before it, or leave the widget, is not drawn (its tick and grid line are).
-Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
+// `rightMargin` pixels right of the area are kept free (for the legend).
+Layout GraphWidget::Private::layoutArea(QSize size, const QFontMetrics &fm, int rightMargin) const
 {
     Layout L;
     const int textH = fm.height();
@@ -63,7 +64,7 @@ Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
         labelW = std::max(labelW, fm.horizontalAdvance(yTexts.back()));
     }
     const int yLeft = labelW + 10;
-    if (size.width() - yLeft - 16 < 2)
+    if (size.width() - yLeft - 16 - rightMargin < 2)
         return L;
 
     // Fewer x ticks until the widest label fits between two of them.
@@ -92,7 +93,7 @@ Layout GraphWidget::Private::layout(QSize size, const QFontMetrics &fm) const
         const int firstHalf = xWidths.empty() ? 0 : xWidths.front() / 2;
         const int lastHalf = xWidths.empty() ? 0 : xWidths.back() / 2;
         left = std::max(yLeft, firstHalf + 2);
-        right = size.width() - std::max(12, lastHalf + 4) - 1;
+        right = size.width() - std::max(12, lastHalf + 4) - 1 - rightMargin;
         areaW = right - left + 1;
         if (areaW < 2)
             return L;

@@ -26,6 +26,7 @@ struct Layout {
     Frame f;
     AxisScale xs, ys;
     std::vector<TickMark> xTicks, yTicks;
+    QRect legend; // empty when none is drawn
 };
 
 } // namespace platform::graph

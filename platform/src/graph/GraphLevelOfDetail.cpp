@@ -10,6 +10,7 @@ namespace platform::graph {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The extremes of ys[begin, end), in four independent lanes so the compares
 // do not wait on each other. With a NaN among them only `missing` counts.
@@ -135,15 +136,8 @@ void LevelOfDetail::pieces(std::size_t begin, std::size_t end, Points points, Bl
 
 Extent LevelOfDetail::extent(const double *ys, std::size_t begin, std::size_t end) const
 {
-    bool any = false;
-    Extent all{0, 0, false};
+    Extent all{kInf, -kInf, false};
     auto take = [&](double lo, double hi) {
-        if (!any) {
-            all.lo = lo;
-            all.hi = hi;
-            any = true;
-            return;
-        }
         all.lo = std::min(all.lo, lo);
         all.hi = std::max(all.hi, hi);
     };
@@ -166,6 +160,43 @@ Extent LevelOfDetail::extent(const double *ys, std::size_t begin, std::size_t en
                 take(b.lo, b.hi);
         });
     return all;
+}
+
+bool LevelOfDetail::blockWithin(const double *ys, std::size_t level, std::size_t index, double lo, double hi) const
+{
+    const Block &b = levels_[level][index];
+    if (!std::isnan(b.lo)) {
+        if (b.hi < lo || b.lo > hi)
+            return false;
+        // An extreme of the block lies in [lo, hi]: a point does.
+        if (b.lo >= lo || b.hi <= hi)
+            return true;
+    }
+    if (level == 0) {
+        const std::size_t begin = index * kBlock, end = std::min(n_, begin + kBlock);
+        for (std::size_t i = begin; i < end; ++i)
+            if (ys[i] >= lo && ys[i] <= hi)
+                return true;
+        return false;
+    }
+    const std::size_t begin = index * kFan, end = std::min(levels_[level - 1].size(), begin + kFan);
+    for (std::size_t c = begin; c < end; ++c)
+        if (blockWithin(ys, level - 1, c, lo, hi))
+            return true;
+    return false;
+}
+
+bool LevelOfDetail::anyWithin(const double *ys, std::size_t begin, std::size_t end, double lo, double hi) const
+{
+    bool found = false;
+    pieces(
+        begin, end,
+        [&](std::size_t a, std::size_t b) {
+            for (std::size_t i = a; i < b && !found; ++i)
+                found = ys[i] >= lo && ys[i] <= hi;
+        },
+        [&](std::size_t level, std::size_t j) { found = found || blockWithin(ys, level, j, lo, hi); });
+    return found;
 }
 
 void LevelOfDetail::markBlock(const double *ys, std::size_t level, std::size_t index, const RowMarker &mark) const

@@ -71,11 +71,14 @@ public:
     std::size_t bytes() const;
 
     // The least and greatest y of ys[begin, end) (begin < end <= size()),
-    // NaN left out; `missing` when a NaN is among them.
+    // NaN left out (lo > hi when there is nothing else); `missing` when a
+    // NaN is among them.
     Extent extent(const double *ys, std::size_t begin, std::size_t end) const;
     // Marks the row of every point of ys[begin, end), as mark(y) for each
     // would.
     void markRows(const double *ys, std::size_t begin, std::size_t end, const RowMarker &mark) const;
+    // Whether a y of ys[begin, end) lies in [lo, hi].
+    bool anyWithin(const double *ys, std::size_t begin, std::size_t end, double lo, double hi) const;
 
 private:
     struct Block {
@@ -84,6 +87,7 @@ private:
     template <typename Points, typename Blocks>
     void pieces(std::size_t begin, std::size_t end, Points points, Blocks blocks) const;
     void markBlock(const double *ys, std::size_t level, std::size_t index, const RowMarker &mark) const;
+    bool blockWithin(const double *ys, std::size_t level, std::size_t index, double lo, double hi) const;
 
     std::vector<std::vector<Block>> levels_;
     std::size_t n_ = 0;

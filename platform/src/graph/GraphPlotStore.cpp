@@ -54,6 +54,7 @@ int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const Plo
     takeIn(*plot, 0);
     const int handle = plot->handle;
     d->plots.push_back(std::move(plot));
+    ++d->dataVersion;
     plotsChanged();
     update();
     return handle;
@@ -72,6 +73,7 @@ bool GraphWidget::deletePlot(int handle)
             return false;
         d->plots.erase(it);
     }
+    ++d->dataVersion;
     plotsChanged();
     resetView();
     update();
@@ -106,6 +108,7 @@ bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, cons
     }
     takeIn(plot, from);
     plot.cached = false;
+    ++d->dataVersion;
     plotsChanged();
     update();
     return true;
@@ -130,7 +133,7 @@ bool GraphWidget::setPlotName(int handle, const QString &name)
         if (plot->look.name != name) {
             plot->look.name = name;
             if (d->legend)
-                update();
+                viewChanged();
         }
         return true;
     }

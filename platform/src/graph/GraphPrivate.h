@@ -37,6 +37,21 @@ struct GraphWidget::Private {
     QColor gridColor = QColor(80, 80, 80);
     QString title;
     bool legend = false;
+    // Where the legend went last, for the same area, ranges and points
+    // (finding a free corner may read every point of a plot whose x does
+    // not ascend).
+    struct LegendPlace {
+        std::uint64_t data = 0;
+        QSize size, box;
+        QRect area;
+        double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+        bool beside = false;
+        QRect rect;
+    };
+    mutable LegendPlace legendPlace;
+    mutable bool legendPlaced = false;
+    // Counts changes to the points of any plot.
+    std::uint64_t dataVersion = 0;
     QSize pictureSize;
     bool reduce = true;
     bool levelOfDetail = true;
@@ -45,9 +60,12 @@ struct GraphWidget::Private {
 
     Bounds dataBounds() const;
     AxisScale scaleFor(int axis, const Bounds &all, int maxTicks) const;
+    // The layout at a size, the legend placed (GraphLegend.cpp).
     Layout layout(QSize size, const QFontMetrics &fm) const;
+    Layout layoutArea(QSize size, const QFontMetrics &fm, int rightMargin) const;
+    QSize legendSize(const QFontMetrics &fm, int textH) const;
+    bool dataUnder(const Frame &f, const QRect &box) const;
     void paint(QPainter &p, const Layout &L, QSize size, const QPalette &pal);
-    QRect legendRect(const Layout &L, const QFontMetrics &fm) const;
     void paintLegend(QPainter &p, const Layout &L);
     void paintPlot(QPainter &p, Plot &plot, const Frame &f, const CacheKey &key);
 };
