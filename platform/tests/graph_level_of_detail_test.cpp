@@ -69,7 +69,10 @@ Extent everyPoint(const std::vector<double> &y, std::size_t begin, std::size_t e
 std::vector<std::pair<std::size_t, std::size_t>> ranges(std::size_t n, unsigned seed)
 {
     std::mt19937 rng(seed);
-    std::vector<std::pair<std::size_t, std::size_t>> out{{0, n}, {0, 1}, {n - 1, n}, {63, 65}, {64, 128}};
+    std::vector<std::pair<std::size_t, std::size_t>> out{{0, n}, {0, 1}, {n - 1, n}};
+    for (std::pair<std::size_t, std::size_t> across : {std::pair<std::size_t, std::size_t>{63, 65}, {64, 128}})
+        if (across.second <= n)
+            out.push_back(across);
     for (std::size_t length : {1ul, 7ul, 64ul, 200ul, 4096ul, 40000ul})
         for (int k = 0; k < 40 && length <= n; ++k) {
             const std::size_t begin = rng() % (n - length + 1);
