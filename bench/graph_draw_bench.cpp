@@ -1,5 +1,6 @@
 // Drawing speed of the graph widget: large plots rendered into a 1000 x 600
 // image on the offscreen platform.
+#include "graph/GraphLevelOfDetail.h"
 #include "graph/GraphWidget.h"
 
 #include <QApplication>
@@ -88,7 +89,190 @@ void BM_Repaint(benchmark::State &state)
     }
 }
 
+// ---- The level of detail ---------------------------------------------------
+// A redraw from the plots' level of detail (lod 1) against the reduction
+// reading every point (lod 0, the baseline), at 1 M, 10 M and 100 M points.
+// The 100 M cases hold 1.6 GB per plot (3.2 GB while the series is also
+// kept), so they run a few iterations only; run them by name
+// (--benchmark_filter=/100000000/) on a machine with the memory to spare.
+
+// The series of n points, made once and kept for the next benchmark of the
+// same n (the largest are dropped when another size is asked for).
+const Series &largeSine(std::size_t n)
+{
+    static std::size_t madeFor = 0;
+    static Series s;
+    if (madeFor != n) {
+        s = Series{};
+        s.x.resize(n);
+        s.y.resize(n);
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> noise(-0.3, 0.3);
+        for (std::size_t i = 0; i < n; ++i) {
+            s.x[i] = static_cast<double>(i);
+            s.y[i] = std::sin(static_cast<double>(i) * 6.283185307179586 / 1e6) + noise(rng);
+        }
+        madeFor = n;
+    }
+    return s;
+}
+
+enum ViewKind { Full = 0, Zoom1 = 1, Pan = 2 };
+
+// range(0): points; range(1): plot style (0 line, 1 line and markers);
+// range(2): view (0 full, 1 a zoom to 1 % of x, 2 a pan step of 2 % of a
+// view of 10 % of x); range(3): 1 level of detail, 0 every point read.
+void BM_View(benchmark::State &state)
+{
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const Series &s = largeSine(n);
+    GraphWidget w;
+    w.resize(kWidth, kHeight);
+    w.setLevelOfDetail(state.range(3) != 0);
+    w.addPlot(s.x, s.y, lookFor(static_cast<int>(state.range(1))));
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    const double last = s.x.back();
+    const auto y = w.currentGeometry().yRange;
+    const int view = static_cast<int>(state.range(2));
+    long i = 0;
+    for (auto _ : state) {
+        const double k = static_cast<double>(i++ % 2);
+        if (view == Full) {
+            w.setManualRange(GraphWidget::XAxis, 0, last + k);
+        } else if (view == Zoom1) {
+            const double at = last * 0.4 + k;
+            w.setView({at, at + last / 100}, y);
+        } else {
+            const double at = last * 0.4 + static_cast<double>(i) * last * 0.002;
+            w.setView({at, at + last / 10}, y);
+        }
+        w.render(&img);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// Five plots of n points each (five numbers of a file), lines and markers:
+// Home (the full view) and a zoom step (a wheel notch about the middle).
+void BM_FivePlots(benchmark::State &state)
+{
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    GraphWidget w;
+    w.resize(kWidth, kHeight);
+    w.setLevelOfDetail(state.range(2) != 0);
+    {
+        const Series &s = largeSine(n);
+        for (int k = 0; k < 5; ++k) {
+            std::vector<double> y(s.y);
+            for (double &v : y)
+                v += k;
+            w.addPlot(s.x, std::move(y), lookFor(1));
+        }
+    }
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    const bool zoom = state.range(1) != 0;
+    const QPointF middle(kWidth / 2.0, kHeight / 2.0);
+    for (auto _ : state) {
+        if (zoom) {
+            w.resetView();
+            w.zoomAbout(middle, 0.8, 0.8);
+        } else {
+            w.zoomAbout(middle, 0.999, 1);
+            w.resetView();
+        }
+        w.render(&img);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// Following: `step` points appended to a plot of n points, and the redraw
+// that shows them, as the axes follow the data.
+void BM_Follow(benchmark::State &state)
+{
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const std::size_t step = static_cast<std::size_t>(state.range(1));
+    const Series &s = largeSine(n);
+    GraphWidget w;
+    w.resize(kWidth, kHeight);
+    w.setLevelOfDetail(state.range(2) != 0);
+    const std::size_t start = n - 1000 * step;
+    const int plot = w.addPlot({s.x.begin(), s.x.begin() + static_cast<std::ptrdiff_t>(start)},
+                               {s.y.begin(), s.y.begin() + static_cast<std::ptrdiff_t>(start)}, lookFor(1));
+    QImage img(kWidth, kHeight, QImage::Format_RGB32);
+    // The first append makes room for an eighth more points (a copy of the
+    // whole plot, once in a while): not what an append costs.
+    std::size_t at = start;
+    w.extendPlot(plot, at, s.x.data() + at, s.y.data() + at, step);
+    at += step;
+    w.render(&img);
+    for (auto _ : state) {
+        if (at + step > n) {
+            state.SkipWithError("out of points");
+            break;
+        }
+        w.extendPlot(plot, at, s.x.data() + at, s.y.data() + at, step);
+        at += step;
+        w.render(&img);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+}
+
+// Building the level of detail against taking the points in (the copy the
+// graph keeps, its bounds and x order, and the level of detail).
+void BM_TakeIn(benchmark::State &state)
+{
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const Series &s = largeSine(n);
+    for (auto _ : state) {
+        if (state.range(1) != 0) {
+            platform::graph::LevelOfDetail lod;
+            lod.update(s.y.data(), n, 0);
+            benchmark::DoNotOptimize(lod.bytes());
+        } else {
+            GraphWidget w;
+            w.addPlot(s.x, s.y, lookFor(1));
+            benchmark::DoNotOptimize(w.plotCount());
+        }
+    }
+}
+
 } // namespace
+
+BENCHMARK(BM_View)
+    ->ArgNames({"points", "style", "view", "lod"})
+    ->ArgsProduct({{1'000'000, 10'000'000}, {0, 1}, {Full, Zoom1, Pan}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_View)
+    ->ArgNames({"points", "style", "view", "lod"})
+    ->ArgsProduct({{100'000'000}, {0, 1}, {Full, Zoom1, Pan}, {1, 0}})
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Follow)
+    ->ArgNames({"points", "step", "lod"})
+    ->Args({10'000'000, 1000, 1})
+    ->Args({10'000'000, 1000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Follow)
+    ->ArgNames({"points", "step", "lod"})
+    ->Args({100'000'000, 1000, 1})
+    ->Args({100'000'000, 1000, 0})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_TakeIn)
+    ->ArgNames({"points", "lod_alone"})
+    ->Args({10'000'000, 0})
+    ->Args({10'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FivePlots)
+    ->ArgNames({"points", "zoom", "lod"})
+    ->ArgsProduct({{100'000'000}, {0, 1}, {1, 0}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK(BM_Redraw)
     ->ArgNames({"points", "style", "reduce"})

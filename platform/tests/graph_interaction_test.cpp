@@ -467,7 +467,8 @@ TEST(GraphLegend, NamesEachNamedPlotInItsColourOnScreenAndInPictures)
         SCOPED_TRACE(size.width());
         const QRect box = t.w.legendRect(size);
         ASSERT_FALSE(box.isEmpty());
-        EXPECT_TRUE(t.w.geometryAt(size).area.contains(box)) << "inside the plot area";
+        EXPECT_FALSE(t.w.geometryAt(size).area.intersects(box)) << "the data reach every corner: beside the area";
+        EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(box));
         const QImage img = t.w.picture(size);
         EXPECT_EQ(legendStrokes(img, box), (std::vector<QRgb>{0x00FF00u, 0xFF4040u}))
             << "one line per named plot, in the plots' order and colours";
@@ -481,6 +482,100 @@ TEST(GraphLegend, NamesEachNamedPlotInItsColourOnScreenAndInPictures)
     EXPECT_EQ(legendStrokes(t.w.picture(t.w.size()), t.w.legendRect(t.w.size())).size(), 3u);
     EXPECT_TRUE(t.w.legendRect(QSize(120, 80)).isEmpty());
     EXPECT_FALSE(t.w.setPlotName(unnamed + 1, QStringLiteral("x")));
+}
+
+// The pixels of a colour in a picture.
+std::vector<QPoint> inkOf(const QImage &img, QRgb colour)
+{
+    std::vector<QPoint> out;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                out.push_back({x, y});
+    return out;
+}
+
+// The legend never hides data: it takes a corner the data leave free, and
+// moves when the data (following a growing file) reach it; when the data
+// reach every corner it goes beside the plot area. Every pixel of the plots
+// drawn without the legend is still there with it.
+TEST(GraphLegend, NeverCoversTheData)
+{
+    const QRgb kGreen = 0x00FF00u, kRed = 0xFF4040u;
+    struct Case {
+        const char *name;
+        std::size_t n;
+        int plotStyle;
+        bool ascending;
+    };
+    const Case cases[] = {
+        {"a line whose x ascends (from its level of detail)", 100000, 1, true},
+        {"points whose x ascends", 100000, 2, true},
+        {"a line whose x does not ascend", 2000, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t n = c.n;
+        const double dn = static_cast<double>(n);
+        Graph t({600, 400});
+        t.w.setManualRange(GraphWidget::XAxis, 0, 3 * dn);
+        t.w.setManualRange(GraphWidget::LeftYAxis, 0, 10);
+        t.w.setLegendVisible(true);
+        // A level line across the left third.
+        std::vector<double> x(n), y(n, 5.0);
+        for (std::size_t i = 0; i < n; ++i)
+            x[i] = static_cast<double>(c.ascending ? i : (i == 0 ? n - 1 : i - 1));
+        PlotLook green = named(QColor(kGreen), "번호 1");
+        green.plotStyle = c.plotStyle;
+        const int plot = t.w.addPlot(x, y, green);
+
+        auto check = [&](const char *where) -> QRect {
+            SCOPED_TRACE(where);
+            const QRect box = t.w.legendRect(t.w.size());
+            EXPECT_FALSE(box.isEmpty());
+            const QImage with = t.w.picture(t.w.size());
+            t.w.setLegendVisible(false);
+            const QImage without = t.w.picture(t.w.size());
+            t.w.setLegendVisible(true);
+            // (Beside the area, the area narrows for it: nothing can be under it.)
+            for (QRgb colour : {kGreen, kRed}) {
+                if (!t.g().area.contains(box))
+                    break;
+                const std::vector<QPoint> before = inkOf(without, colour);
+                const auto hidden = std::find_if(before.begin(), before.end(),
+                                                 [&](const QPoint &p) { return box.contains(p); });
+                EXPECT_TRUE(hidden == before.end())
+                    << "the legend would hide data at " << hidden->x() << ", " << hidden->y();
+            }
+            EXPECT_FALSE(legendStrokes(with, box).empty()) << "the legend is drawn";
+            return box;
+        };
+        auto upper = [&](const QRect &b) { return b.center().y() < t.g().area.center().y(); };
+        auto right = [&](const QRect &b) { return b.center().x() > t.g().area.center().x(); };
+        QRect box = check("nothing in the corners");
+        EXPECT_TRUE(t.g().area.contains(box));
+        EXPECT_TRUE(upper(box) && right(box)) << "upper right, as long as it is free";
+
+        // Following: the points added rise into the upper right corner.
+        std::vector<double> x2(2 * n), y2(2 * n);
+        for (std::size_t i = 0; i < 2 * n; ++i) {
+            x2[i] = dn + static_cast<double>(i);
+            y2[i] = 5 + 4.8 * static_cast<double>(i) / (2 * dn);
+        }
+        ASSERT_TRUE(t.w.extendPlot(plot, n, x2.data(), y2.data(), x2.size()));
+        box = check("the latest points in the upper right corner");
+        EXPECT_TRUE(t.g().area.contains(box));
+        EXPECT_TRUE(upper(box) && !right(box)) << "upper left";
+
+        // Points near every corner: beside the plot area.
+        PlotLook red = named(QColor(kRed), "번호 2");
+        red.plotStyle = 2;
+        t.w.addPlot({0.1 * dn, 0.1 * dn, 2.9 * dn, 2.9 * dn}, {0.3, 9.7, 0.3, 9.7}, red);
+        box = check("data in every corner");
+        EXPECT_FALSE(t.g().area.intersects(box));
+        EXPECT_TRUE(t.w.rect().contains(box));
+        EXPECT_EQ(legendStrokes(t.w.picture(t.w.size()), box).size(), 2u);
+    }
 }
 
 TEST(GraphReadout, NamesThePlotOfThePointShown)

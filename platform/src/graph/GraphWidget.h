@@ -72,18 +72,23 @@ public:
     bool setPlotName(int handle, const QString &name);
     // The plot's name; empty for an unnamed or unknown plot.
     QString plotName(int handle) const;
-    // A box in the plot area's upper right corner with one line per named
-    // plot (a stroke of its colour and its name), on screen and in
-    // pictures; off by default.
+    // A box with one line per named plot (a stroke of its colour and its
+    // name), on screen and in pictures; off by default. It takes a corner of
+    // the plot area where no data are drawn (upper right first), or, when
+    // the data reach every corner, a place right of the plot area.
     void setLegendVisible(bool on);
     bool legendVisible() const;
     // Where the legend is drawn at a size; empty when it is off, no plot is
-    // named or the plot area has no room for it.
+    // named or the graph has no room for it.
     QRect legendRect(QSize size) const;
 
     // Large plots are drawn reduced to what the pixels can show; turning it
     // off draws every point (used to check that both look the same).
     void setReduceLargePlots(bool on);
+    // A reduced plot whose x ascends is drawn from its level of detail (a
+    // summary of its points), not from every point; off, from every point
+    // (used to check that both look the same).
+    void setLevelOfDetail(bool on);
 
     QSize sizeHint() const override;
 

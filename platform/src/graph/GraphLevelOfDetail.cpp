@@ -1,0 +1,237 @@
+#include "GraphLevelOfDetail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace platform::graph {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The extremes of ys[begin, end), in four independent lanes so the compares
+// do not wait on each other. With a NaN among them only `missing` counts.
+Extent scan(const double *ys, std::size_t begin, std::size_t end)
+{
+    double lo0 = ys[begin], lo1 = lo0, lo2 = lo0, lo3 = lo0;
+    double hi0 = lo0, hi1 = lo0, hi2 = lo0, hi3 = lo0;
+    bool missing = false;
+    std::size_t i = begin;
+    for (; i + 4 <= end; i += 4) {
+        const double v0 = ys[i], v1 = ys[i + 1], v2 = ys[i + 2], v3 = ys[i + 3];
+        lo0 = v0 < lo0 ? v0 : lo0;
+        lo1 = v1 < lo1 ? v1 : lo1;
+        lo2 = v2 < lo2 ? v2 : lo2;
+        lo3 = v3 < lo3 ? v3 : lo3;
+        hi0 = v0 > hi0 ? v0 : hi0;
+        hi1 = v1 > hi1 ? v1 : hi1;
+        hi2 = v2 > hi2 ? v2 : hi2;
+        hi3 = v3 > hi3 ? v3 : hi3;
+        missing |= !(v0 == v0) | !(v1 == v1) | !(v2 == v2) | !(v3 == v3);
+    }
+    for (; i < end; ++i) {
+        const double v = ys[i];
+        lo0 = v < lo0 ? v : lo0;
+        hi0 = v > hi0 ? v : hi0;
+        missing |= !(v == v);
+    }
+    return {std::min({lo0, lo1, lo2, lo3}), std::max({hi0, hi1, hi2, hi3}), missing};
+}
+
+} // namespace
+
+void LevelOfDetail::clear()
+{
+    levels_.clear();
+    n_ = 0;
+}
+
+std::size_t LevelOfDetail::bytes() const
+{
+    std::size_t b = 0;
+    for (const auto &level : levels_)
+        b += level.capacity() * sizeof(Block);
+    return b;
+}
+
+void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
+{
+    if (n == 0) {
+        clear();
+        return;
+    }
+    // What lies before `from` is kept only as far as it was summarised.
+    from = std::min({from, n, n_});
+    n_ = n;
+    if (levels_.empty())
+        levels_.emplace_back();
+    // The finest level, from the block holding the first changed point.
+    std::size_t changed = from / kBlock;
+    auto &fine = levels_[0];
+    fine.resize((n + kBlock - 1) / kBlock);
+    for (std::size_t j = changed; j < fine.size(); ++j) {
+        const std::size_t begin = j * kBlock, end = std::min(n, begin + kBlock);
+        const Extent e = scan(ys, begin, end);
+        fine[j] = e.missing ? Block{kNaN, kNaN} : Block{e.lo, e.hi};
+    }
+    // Each coarser level from the blocks of the one below, up to one block.
+    std::size_t level = 0;
+    while (levels_[level].size() > 1) {
+        if (level + 1 == levels_.size())
+            levels_.emplace_back();
+        const auto &below = levels_[level];
+        auto &above = levels_[level + 1];
+        above.resize((below.size() + kFan - 1) / kFan);
+        changed /= kFan;
+        for (std::size_t j = changed; j < above.size(); ++j) {
+            const std::size_t begin = j * kFan, end = std::min(below.size(), begin + kFan);
+            Block b = below[begin];
+            for (std::size_t c = begin + 1; c < end && !std::isnan(b.lo); ++c) {
+                const Block &o = below[c];
+                if (std::isnan(o.lo)) {
+                    b = o;
+                    break;
+                }
+                b.lo = std::min(b.lo, o.lo);
+                b.hi = std::max(b.hi, o.hi);
+            }
+            above[j] = b;
+        }
+        ++level;
+    }
+    levels_.resize(level + 1);
+}
+
+// Splits [begin, end) into points read as they are, at either end, and the
+// fewest full blocks between.
+template <typename Points, typename Blocks>
+void LevelOfDetail::pieces(std::size_t begin, std::size_t end, Points points, Blocks blocks) const
+{
+    const std::size_t b0 = (begin + kBlock - 1) / kBlock, b1 = end / kBlock;
+    if (levels_.empty() || end > n_ || b0 >= b1) {
+        points(begin, end);
+        return;
+    }
+    points(begin, b0 * kBlock);
+    std::size_t lo = b0, hi = b1;
+    for (std::size_t level = 0;; ++level) {
+        const std::size_t plo = (lo + kFan - 1) / kFan, phi = hi / kFan;
+        if (level + 1 == levels_.size() || plo >= phi) {
+            for (std::size_t j = lo; j < hi; ++j)
+                blocks(level, j);
+            break;
+        }
+        for (std::size_t j = lo; j < plo * kFan; ++j)
+            blocks(level, j);
+        for (std::size_t j = phi * kFan; j < hi; ++j)
+            blocks(level, j);
+        lo = plo;
+        hi = phi;
+    }
+    points(b1 * kBlock, end);
+}
+
+Extent LevelOfDetail::extent(const double *ys, std::size_t begin, std::size_t end) const
+{
+    Extent all{kInf, -kInf, false};
+    auto take = [&](double lo, double hi) {
+        all.lo = std::min(all.lo, lo);
+        all.hi = std::max(all.hi, hi);
+    };
+    pieces(
+        begin, end,
+        [&](std::size_t a, std::size_t b) {
+            if (a >= b)
+                return;
+            const Extent e = scan(ys, a, b);
+            if (e.missing)
+                all.missing = true;
+            else
+                take(e.lo, e.hi);
+        },
+        [&](std::size_t level, std::size_t j) {
+            const Block &b = levels_[level][j];
+            if (std::isnan(b.lo))
+                all.missing = true;
+            else
+                take(b.lo, b.hi);
+        });
+    return all;
+}
+
+bool LevelOfDetail::blockWithin(const double *ys, std::size_t level, std::size_t index, double lo, double hi) const
+{
+    const Block &b = levels_[level][index];
+    if (!std::isnan(b.lo)) {
+        if (b.hi < lo || b.lo > hi)
+            return false;
+        // An extreme of the block lies in [lo, hi]: a point does.
+        if (b.lo >= lo || b.hi <= hi)
+            return true;
+    }
+    if (level == 0) {
+        const std::size_t begin = index * kBlock, end = std::min(n_, begin + kBlock);
+        for (std::size_t i = begin; i < end; ++i)
+            if (ys[i] >= lo && ys[i] <= hi)
+                return true;
+        return false;
+    }
+    const std::size_t begin = index * kFan, end = std::min(levels_[level - 1].size(), begin + kFan);
+    for (std::size_t c = begin; c < end; ++c)
+        if (blockWithin(ys, level - 1, c, lo, hi))
+            return true;
+    return false;
+}
+
+bool LevelOfDetail::anyWithin(const double *ys, std::size_t begin, std::size_t end, double lo, double hi) const
+{
+    bool found = false;
+    pieces(
+        begin, end,
+        [&](std::size_t a, std::size_t b) {
+            for (std::size_t i = a; i < b && !found; ++i)
+                found = ys[i] >= lo && ys[i] <= hi;
+        },
+        [&](std::size_t level, std::size_t j) { found = found || blockWithin(ys, level, j, lo, hi); });
+    return found;
+}
+
+void LevelOfDetail::markBlock(const double *ys, std::size_t level, std::size_t index, const RowMarker &mark) const
+{
+    const Block &b = levels_[level][index];
+    if (!std::isnan(b.lo)) {
+        const int r0 = mark.row(b.lo), r1 = mark.row(b.hi);
+        const int from = std::min(r0, r1), to = std::max(r0, r1);
+        mark.marks[from] = 1;
+        mark.marks[to] = 1;
+        // Every point lies on a row from `from` to `to`: when all of them
+        // are marked, the block has nothing to add.
+        if (to - from < 2 || !std::memchr(mark.marks + from + 1, 0, static_cast<std::size_t>(to - from - 1)))
+            return;
+    }
+    if (level == 0) {
+        const std::size_t begin = index * kBlock, end = std::min(n_, begin + kBlock);
+        for (std::size_t i = begin; i < end; ++i)
+            mark(ys[i]);
+        return;
+    }
+    const std::size_t begin = index * kFan, end = std::min(levels_[level - 1].size(), begin + kFan);
+    for (std::size_t c = begin; c < end; ++c)
+        markBlock(ys, level - 1, c, mark);
+}
+
+void LevelOfDetail::markRows(const double *ys, std::size_t begin, std::size_t end, const RowMarker &mark) const
+{
+    pieces(
+        begin, end,
+        [&](std::size_t a, std::size_t b) {
+            for (std::size_t i = a; i < b; ++i)
+                mark(ys[i]);
+        },
+        [&](std::size_t level, std::size_t j) { markBlock(ys, level, j, mark); });
+}
+
+} // namespace platform::graph

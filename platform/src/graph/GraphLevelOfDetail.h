@@ -1,0 +1,96 @@
+// The level of detail of a plot whose x ascends: a summary of its y for
+// blocks of consecutive points at several sizes, from which a pixel column's
+// extremes, and the rows its points fall on, are found without reading
+// every point.
+//
+// The finest blocks hold kBlock points; each coarser level gathers kFan
+// blocks of the level below, up to a single block. A block keeps the least
+// and the greatest of its y (both NaN when one of its y is NaN). A range of
+// points splits into at most kBlock - 1 points at either end, read as they
+// are, and full blocks between, at most 2 (kFan - 1) of each level: a
+// pixel column costs O(log N) however many points it holds.
+//
+// What a range's extremes give is exact: the least and greatest y, as
+// doubles, are what reading every point gives. The rows of the markers need
+// more than the extremes (a marker is drawn at each row a point falls on, and
+// rows between may be empty), so a block whose rows are not all known yet is
+// opened, down to its points; one whose first and last row are marked, with
+// every row between them marked already, adds nothing and stays closed.
+//
+// The summary is built with the plot and brought up to date in place when
+// points are added or taken back: only the blocks from the first changed
+// point on are computed again.
+//
+// Room for statistics of a view (mean, spread) is a sum and a sum of squares
+// per block beside the extremes; they are not kept yet.
+#pragma once
+
+#include "AxisMap.h"
+#include "GraphClip.h"
+#include "platform/PlatformExport.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace platform::graph {
+
+// Marks the pixel row of each point it is given. Rows outside the band go
+// to the band's edge rows, whose markers cannot reach the area (NaN goes
+// there too), so no point needs a test.
+struct RowMarker {
+    AxisMap my;
+    double bandLo, bandMax;
+    std::uint8_t *marks; // indexed by row
+    int row(double y) const
+    {
+        double c = my(y);
+        c = bandLo < c ? c : bandLo;
+        c = c < bandMax ? c : bandMax;
+        return snap(c);
+    }
+    void operator()(double y) const { marks[row(y)] = 1; }
+};
+
+struct Extent {
+    double lo, hi;
+    bool missing; // a NaN among the values
+};
+
+class PLATFORM_API LevelOfDetail {
+public:
+    static constexpr std::size_t kBlock = 64;
+    static constexpr std::size_t kFan = 8;
+
+    // Brings the summary up to ys[0, n), which agree with what it was built
+    // from before index `from` (as far as that went).
+    void update(const double *ys, std::size_t n, std::size_t from);
+    void clear();
+    // The points it summarises.
+    std::size_t size() const { return n_; }
+    std::size_t bytes() const;
+
+    // The least and greatest y of ys[begin, end) (begin < end <= size()),
+    // NaN left out (lo > hi when there is nothing else); `missing` when a
+    // NaN is among them.
+    Extent extent(const double *ys, std::size_t begin, std::size_t end) const;
+    // Marks the row of every point of ys[begin, end), as mark(y) for each
+    // would.
+    void markRows(const double *ys, std::size_t begin, std::size_t end, const RowMarker &mark) const;
+    // Whether a y of ys[begin, end) lies in [lo, hi].
+    bool anyWithin(const double *ys, std::size_t begin, std::size_t end, double lo, double hi) const;
+
+private:
+    struct Block {
+        double lo, hi; // both NaN when a y of the block is
+    };
+    template <typename Points, typename Blocks>
+    void pieces(std::size_t begin, std::size_t end, Points points, Blocks blocks) const;
+    void markBlock(const double *ys, std::size_t level, std::size_t index, const RowMarker &mark) const;
+    bool blockWithin(const double *ys, std::size_t level, std::size_t index, double lo, double hi) const;
+
+    std::vector<std::vector<Block>> levels_;
+    std::size_t n_ = 0;
+};
+
+} // namespace platform::graph

@@ -1,0 +1,151 @@
+#include "GraphPrivate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+namespace platform {
+
+namespace graph {
+
+void takeIn(Plot &plot, std::size_t from)
+{
+    Bounds &b = plot.bounds;
+    for (std::size_t i = from; i < plot.count; ++i) {
+        const double xv = plot.x[i], yv = plot.y[i];
+        if (!std::isfinite(xv) || (i > 0 && !(xv >= plot.x[i - 1])))
+            plot.sortedX = false;
+        if (!std::isfinite(xv) || !std::isfinite(yv))
+            continue;
+        if (!b.any) {
+            b = {true, xv, xv, yv, yv};
+            continue;
+        }
+        b.xlo = std::min(b.xlo, xv);
+        b.xhi = std::max(b.xhi, xv);
+        b.ylo = std::min(b.ylo, yv);
+        b.yhi = std::max(b.yhi, yv);
+    }
+    if (plot.sortedX)
+        plot.lod.update(plot.y.data(), plot.count, from);
+    else
+        plot.lod.clear();
+}
+
+} // namespace graph
+
+std::vector<GraphWidget::PlotView> GraphWidget::plots() const
+{
+    std::vector<PlotView> out;
+    for (const auto &plot : d->plots)
+        out.push_back({&plot->x, &plot->y, plot->look, plot->sortedX});
+    return out;
+}
+
+int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const PlotLook &look)
+{
+    auto plot = std::make_unique<Plot>();
+    plot->handle = d->nextHandle++;
+    plot->count = std::min(x.size(), y.size());
+    plot->x = std::move(x);
+    plot->y = std::move(y);
+    plot->look = look;
+    takeIn(*plot, 0);
+    const int handle = plot->handle;
+    d->plots.push_back(std::move(plot));
+    ++d->dataVersion;
+    plotsChanged();
+    update();
+    return handle;
+}
+
+// Removing plots is how a program replaces what the graph shows (another
+// file, another record), so it also returns to the program's scaling.
+bool GraphWidget::deletePlot(int handle)
+{
+    if (handle == -1) {
+        d->plots.clear();
+    } else {
+        const auto it = std::find_if(d->plots.begin(), d->plots.end(),
+                                     [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
+        if (it == d->plots.end())
+            return false;
+        d->plots.erase(it);
+    }
+    ++d->dataVersion;
+    plotsChanged();
+    resetView();
+    update();
+    return true;
+}
+
+bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n)
+{
+    const auto it = std::find_if(d->plots.begin(), d->plots.end(),
+                                 [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
+    if (it == d->plots.end())
+        return false;
+    Plot &plot = **it;
+    // Points taken back: the bounds and the order are found again.
+    const std::size_t from = keep < plot.count ? 0 : plot.count;
+    keep = std::min(keep, plot.count);
+    plot.x.resize(keep);
+    plot.y.resize(keep);
+    // Room grows by an eighth, not twofold: the copy of a plot of millions
+    // of points stays near its size.
+    if (plot.x.capacity() < keep + n) {
+        const std::size_t room = keep + n + (keep + n) / 8;
+        plot.x.reserve(room);
+        plot.y.reserve(room);
+    }
+    plot.x.insert(plot.x.end(), x, x + n);
+    plot.y.insert(plot.y.end(), y, y + n);
+    plot.count = keep + n;
+    if (from == 0) {
+        plot.bounds = Bounds{};
+        plot.sortedX = true;
+    }
+    takeIn(plot, from);
+    plot.cached = false;
+    ++d->dataVersion;
+    plotsChanged();
+    update();
+    return true;
+}
+
+int GraphWidget::plotCount() const
+{
+    return static_cast<int>(d->plots.size());
+}
+
+bool GraphWidget::hasPlot(int handle) const
+{
+    return std::any_of(d->plots.begin(), d->plots.end(),
+                       [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
+}
+
+bool GraphWidget::setPlotName(int handle, const QString &name)
+{
+    for (auto &plot : d->plots) {
+        if (plot->handle != handle)
+            continue;
+        if (plot->look.name != name) {
+            plot->look.name = name;
+            if (d->legend)
+                viewChanged();
+        }
+        return true;
+    }
+    return false;
+}
+
+QString GraphWidget::plotName(int handle) const
+{
+    for (const auto &plot : d->plots)
+        if (plot->handle == handle)
+            return plot->look.name;
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,73 @@
+// What the parts of the graph widget share: its state, and the steps of
+// laying it out and painting it.
+#pragma once
+
+#include "GraphAxisScale.h"
+#include "GraphDrawing.h"
+#include "GraphLayout.h"
+#include "GraphPlotStore.h"
+#include "GraphWidget.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// The graph's own parts, for the files of the widget only.
+using namespace graph;
+
+struct GraphWidget::Private {
+    std::vector<std::unique_ptr<Plot>> plots;
+    int nextHandle = 1;
+    bool autoscale[2] = {true, true};
+    double manualLo[2] = {0, 0};
+    double manualHi[2] = {10, 10};
+    // A person's zoom or pan: while set, the axis shows exactly this range.
+    bool viewSet[2] = {false, false};
+    double viewLo[2] = {0, 0};
+    double viewHi[2] = {0, 0};
+    QColor plotAreaColor = Qt::black;
+    QColor gridColor = QColor(80, 80, 80);
+    QString title;
+    bool legend = false;
+    // Where the legend went last, for the same area, ranges and points
+    // (finding a free corner may read every point of a plot whose x does
+    // not ascend).
+    struct LegendPlace {
+        std::uint64_t data = 0;
+        QSize size, box;
+        QRect area;
+        double xlo = 0, xhi = 0, ylo = 0, yhi = 0;
+        bool beside = false;
+        QRect rect;
+    };
+    mutable LegendPlace legendPlace;
+    mutable bool legendPlaced = false;
+    // Counts changes to the points of any plot.
+    std::uint64_t dataVersion = 0;
+    QSize pictureSize;
+    bool reduce = true;
+    bool levelOfDetail = true;
+    Drawing scratch;
+    std::vector<std::uint8_t> rowMarks;
+
+    Bounds dataBounds() const;
+    AxisScale scaleFor(int axis, const Bounds &all, int maxTicks) const;
+    // The layout at a size, the legend placed (GraphLegend.cpp).
+    Layout layout(QSize size, const QFontMetrics &fm) const;
+    Layout layoutArea(QSize size, const QFontMetrics &fm, int rightMargin) const;
+    QSize legendSize(const QFontMetrics &fm, int textH) const;
+    bool dataUnder(const Frame &f, const QRect &box) const;
+    void paint(QPainter &p, const Layout &L, QSize size, const QPalette &pal);
+    void paintLegend(QPainter &p, const Layout &L);
+    void paintPlot(QPainter &p, Plot &plot, const Frame &f, const CacheKey &key);
+};
+
+} // namespace platform
