@@ -31,6 +31,8 @@ int main(int argc, char *argv[])
     const char *file = listArgument(argc, argv);
     if (InitCVIRTEEx(nullptr, argv, nullptr) == 0)
         return -1;
+    // The icon of the desktop entry, on every window (none is no matter).
+    SetApplicationIcon("plot-quenfy");
     panelHandle = LoadPanel(0, "Plot_Quenfy.uir", 1);
     if (panelHandle < 0)
         return -1;

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 
 namespace quenfy {
@@ -24,6 +26,28 @@ constexpr const char *kRecent = "Recent";
 constexpr int kMaxPictureSide = 10000;
 
 using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
+
+// Code page 949 <-> UTF-8 through the layer's C interface; nothing (or
+// an empty text) when the text cannot be converted. A code page 949
+// character takes at most three bytes in UTF-8, and a UTF-8 one at most
+// as many in code page 949.
+std::optional<std::string> toUtf8(const std::string &ansi)
+{
+    std::string out(ansi.size() * 3 + 1, '\0');
+    const int n = AnsiToUtf8(ansi.c_str(), out.data(), out.size());
+    if (n < 0)
+        return std::nullopt;
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+std::string toAnsi(const std::string &utf8)
+{
+    std::string out(utf8.size() + 1, '\0');
+    const int n = Utf8ToAnsi(utf8.c_str(), out.data(), out.size());
+    out.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return out;
+}
 
 // Reads values and notes the name of each that was missing or wrong.
 class Reader {
@@ -130,7 +154,7 @@ std::string settingsPath()
         base = std::string(home) + "/.config";
     }
     const std::string utf8 = base + "/Plot_Quenfy/Plot_Quenfy.ini";
-    return platform::utf8ToCp949(utf8).value_or(std::string());
+    return toAnsi(utf8);
 }
 
 SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect> &screens)
@@ -196,7 +220,7 @@ bool writeSettings(const std::string &path, const Settings &s)
 {
     if (path.empty())
         return false;
-    const auto folder = platform::cp949ToUtf8(folderOf(path));
+    const auto folder = toUtf8(folderOf(path));
     if (!folder || !makeFolders(*folder))
         return false;
     const Ini ini(Ini_New(1), Ini_Dispose);

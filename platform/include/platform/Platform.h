@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -300,6 +300,18 @@ PLATFORM_API int CheckForDuplicateAppInstance(int activateOther, int *anotherIns
  * refused name or text, an entry that cannot be written). */
 PLATFORM_API int SetStartAtLogin(const char *name, const char *program,
                                  const char *arguments, int enable);
+
+/* ---- Toolbox: the program's icon ------------------------------------------ */
+
+/* Gives every window of the program the icon `name` (a code page 949 name
+ * such as "plot-quenfy"): from the desktop's icon theme, else the file
+ * NAME.svg beside the program, else an installed program's
+ * share/icons/hicolor/scalable/apps/NAME.svg. Also names the program's
+ * desktop entry (NAME.desktop), so that the desktop groups its windows
+ * under it. PLATFORM_ERR_NO_FILE when no such icon is found (the windows
+ * keep theirs), PLATFORM_ERR_ARGUMENT for an empty name, one that holds
+ * '/', or no running engine. */
+PLATFORM_API int SetApplicationIcon(const char *name);
 
 /* ---- Toolbox: file drop ----------------------------------------------- */
 
