@@ -23,6 +23,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TOOLSET_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TOOLSET_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SOURCE quenfy-toolset)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -108,7 +109,7 @@ set(TOOLSET_LIBRARY_FILES
   "${CMAKE_BINARY_DIR}/bin/libOstrel.so.${TOOLSET_SOVERSION}")
 configure_file(cmake/PackageProject.cmake.in ${CMAKE_BINARY_DIR}/packaging/PackageProject.cmake @ONLY)
 
-# ---- Licence, changelog and lintian overrides in each package ----------------------
+# ---- Licence, changelog, doc-base entry and lintian overrides of each package -------
 configure_file(packaging/debian/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
 set(changelog_gz ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
 add_custom_command(OUTPUT ${changelog_gz}
@@ -122,6 +123,10 @@ foreach(pair IN ITEMS "ostrelplatform;libostrelplatform1" "ostrel;libostrel1"
   # Only in the packages: an installed tree carries the LICENSE of its source.
   install(FILES packaging/debian/copyright ${changelog_gz}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/packaging/debian/${package}.doc-base)
+    install(FILES packaging/debian/${package}.doc-base DESTINATION ${CMAKE_INSTALL_DATADIR}/doc-base
+      RENAME ${package} COMPONENT ${component} EXCLUDE_FROM_ALL)
+  endif()
   if(EXISTS ${CMAKE_SOURCE_DIR}/packaging/debian/${package}.lintian-overrides)
     install(FILES packaging/debian/${package}.lintian-overrides
       DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package}

@@ -37,13 +37,15 @@ case "$libdir" in */lib/*-linux-gnu) ;; *) fail "libraries in $libdir, not the m
 # optimises.
 fortified=0
 for binary in "$prefix"/bin/Plot_Quenfy "$libdir"/libOstrel.so.1 "$libdir"/libOstrelPlatform.so.1; do
-  readelf -lW "$binary" | grep -q GNU_RELRO || fail "$binary has no RELRO segment"
-  readelf -dW "$binary" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || fail "$binary is not bound at start"
-  readelf -lW "$binary" | grep GNU_STACK | grep -q RWE && fail "$binary has an executable stack"
-  nm -D "$binary" | grep -q ' U __stack_chk_fail' || fail "$binary has no stack protector"
-  nm -D "$binary" | grep -Eq ' U __[a-z_]+_chk(@|$)' && fortified=$((fortified + 1))
+  # Whole outputs first: grep -q ending a pipe early would fail it under pipefail.
+  segments=$(readelf -lW "$binary") dynamic=$(readelf -dW "$binary") symbols=$(nm -D "$binary")
+  grep -q GNU_RELRO <<<"$segments" || fail "$binary has no RELRO segment"
+  grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$binary is not bound at start"
+  if grep GNU_STACK <<<"$segments" | grep -q RWE; then fail "$binary has an executable stack"; fi
+  grep -q ' U __stack_chk_fail' <<<"$symbols" || fail "$binary has no stack protector"
+  if grep -Eq ' U __[a-z_]+_chk(@|$)' <<<"$symbols"; then fortified=$((fortified + 1)); fi
 done
-readelf -hW "$prefix/bin/Plot_Quenfy" | grep -q 'DYN' || fail "the program is not position-independent"
+[[ $(readelf -hW "$prefix/bin/Plot_Quenfy") == *"DYN ("* ]] || fail "the program is not position-independent"
 if [ "${TOOLSET_EXPECT_FORTIFY:-1}" = 1 ] && [ "$fortified" -eq 0 ]; then
   fail "no fortified calls in the installed binaries"
 fi
@@ -55,8 +57,9 @@ fi
 declared=$(cd "$prefix/include" && for header in ostrel/platform/*.h; do echo "#include <$header>"; done \
            | cc -E -P -DPLATFORM_BUILDING -I"$prefix/include" -x c - \
            | sed -n 's/.*visibility("default"))) [^(]*[ *]\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' | sort -u)
+# (_edata, _end and __bss_start are the linker's markers, in every library.)
 exported=$(nm -D --defined-only "$libdir/libOstrelPlatform.so.1" | awk '$2 ~ /^[TDBRVW]$/ { print $3 }' \
-           | sed 's/@.*//' | sort -u)
+           | sed 's/@.*//' | grep -Ev '^(_edata|_end|__bss_start)$' | sort -u)
 [ -n "$declared" ] || fail "no PLATFORM_API declarations found in the installed headers"
 if [ "$declared" != "$exported" ]; then
   echo "exported but not declared in an installed header:" >&2
@@ -66,8 +69,9 @@ if [ "$declared" != "$exported" ]; then
   fail "the installed layer's exports differ from its installed C interface"
 fi
 for binary in "$prefix"/bin/Plot_Quenfy "$libdir"/libOstrel.so.1; do
-  if nm -D --undefined-only "$binary" | grep -q ' _ZN8platform'; then
-    nm -D --undefined-only "$binary" | grep ' _ZN8platform' | c++filt >&2
+  internals=$(nm -D --undefined-only "$binary" | grep ' _ZN8platform' || true)
+  if [ -n "$internals" ]; then
+    c++filt <<<"$internals" >&2
     fail "$binary uses the layer's C++ side, which the installed layer does not export"
   fi
 done

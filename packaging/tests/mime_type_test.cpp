@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -36,7 +37,7 @@ protected:
     }
     static void TearDownTestSuite() { delete dir_; }
 
-    static QString typeOf(const char *name, const QByteArray &content)
+    static std::string typeOf(const char *name, const QByteArray &content)
     {
         const QString path = dir_->path() + "/files/" + name;
         QDir().mkpath(QFileInfo(path).path());
@@ -44,7 +45,7 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(content);
         file.close();
-        return QMimeDatabase().mimeTypeForFile(path).name();
+        return QMimeDatabase().mimeTypeForFile(path).name().toStdString();
     }
 
     static QTemporaryDir *dir_;
