@@ -16,6 +16,11 @@ namespace {
 
 constexpr const char *kOurs = "application/x-quenfy-list";
 
+struct Case {
+    const char *name;
+    QByteArray content;
+};
+
 class MimeTypes : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -58,10 +63,7 @@ TEST_F(MimeTypes, DataFilesAreOursWhateverTheirFirstNumberLooksLike)
     QFile sample(EXAMPLES_DIR "/sample.list");
     ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
     EXPECT_EQ(typeOf("sample.list", sample.readAll()), kOurs);
-    const struct {
-        const char *name;
-        QByteArray content;
-    } cases[] = {
+    const Case cases[] = {
         {"run 7.list", "0.5 3 12.25\n1.0 7 -4\n"},
         {"negative.list", "-2.5\t1\t0.125\r\n"},
         {"signed.list", "+1e3 2 5\n"},
@@ -74,10 +76,7 @@ TEST_F(MimeTypes, DataFilesAreOursWhateverTheirFirstNumberLooksLike)
 
 TEST_F(MimeTypes, OtherListFilesStayText)
 {
-    const struct {
-        const char *name;
-        QByteArray content;
-    } cases[] = {
+    const Case cases[] = {
         {"sources.list", "deb http://deb.debian.org/debian bookworm main\n"},
         {"commented/sources.list", "# See sources.list(5)\ndeb-src http://deb.debian.org/debian bookworm main\n"},
         {"dpkg/libc6:amd64.list", "/.\n/etc\n/etc/ld.so.conf.d\n"},

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -272,8 +273,10 @@ TEST(ApplicationIcon, NamedIconReachesEveryWindow)
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("plot-quenfy"));
     QWidget *window = platform::testing::panelWidget(panel);
     ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->windowIcon().pixmap(32).isNull());
-    EXPECT_FALSE(window->windowIcon().pixmap(32).toImage().pixelColor(16, 16).alpha() == 0);
+    // Drawn, not only named: the icon's middle is opaque.
+    const QPixmap drawn = window->windowIcon().pixmap(32);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_GT(drawn.toImage().pixelColor(16, 16).alpha(), 0);
 
     QApplication::setWindowIcon(before);
     QGuiApplication::setDesktopFileName(QString());
