@@ -44,15 +44,17 @@ test-sanitize: deps
 	  ctest --output-on-failure -j $(JOBS)
 
 # Installs into PREFIX (default /usr/local); DESTDIR is honoured. The list
-# of what was installed stays in $(BUILD)/install_manifest.txt, for
-# make uninstall.
+# of what was installed is kept as $(BUILD)/installed-files.txt for make
+# uninstall (CMake's own install_manifest.txt is rewritten by every
+# install, the test's of an installed tree too).
 PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 
 # Removes what the last make install put in place.
 uninstall:
-	@cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P cmake/Uninstall.cmake
+	@cmake -DMANIFEST=$(BUILD)/installed-files.txt -P cmake/Uninstall.cmake
 
 # The library's reference: $(BUILD)/docs/html/index.html (Doxygen).
 docs: build
