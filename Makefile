@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 TEST_ENV    = QT_QPA_PLATFORM=offscreen DBUS_SESSION_BUS_ADDRESS=disabled: \
               XDG_RUNTIME_DIR=$(CURDIR)/$(BUILD)/xdg-runtime
 
-.PHONY: all deps build run test test-sanitize soak bench fuzz-build fuzz-smoke fuzz install package clean
+.PHONY: all deps build run test test-sanitize soak bench fuzz-build fuzz-smoke fuzz install uninstall docs package lintian clean
 
 all: build
 
@@ -43,15 +43,36 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Installs into PREFIX (default /usr/local); DESTDIR is honoured.
+# Installs into PREFIX (default /usr/local); DESTDIR is honoured. The list
+# of what was installed is kept as $(BUILD)/installed-files.txt for make
+# uninstall (CMake's own install_manifest.txt is rewritten by every
+# install, the test's of an installed tree too).
 PREFIX ?= /usr/local
 install: build
 	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 
-# A Debian package of the same tree, under /usr, into $(BUILD)/.
-package: build
-	@cd $(BUILD) && cpack -G DEB
+# Removes what the last make install put in place.
+uninstall:
+	@cmake -DMANIFEST=$(BUILD)/installed-files.txt -P cmake/Uninstall.cmake
+
+# The library's reference: $(BUILD)/docs/html/index.html (Doxygen).
+docs: build
+	@scripts/install-deps doxygen
+	@cmake --preset dev >/dev/null
+	@cmake --build $(BUILD) --target docs
+
+# The Debian packages, under /usr, into $(BUILD)/: libostrelplatform1,
+# libostrel1, libostrel-dev and plot-quenfy.
+package: docs
+	@rm -f $(BUILD)/*.deb
+	@cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/*.deb
+
+# lintian on every package: no error, no warning (a minute or two).
+lintian: package
+	@scripts/install-deps lintian
+	@lintian --fail-on error,warning $(BUILD)/*.deb && echo "lintian: no errors, no warnings"
 
 # Each program for SOAK_SECONDS under the sanitizers, driven by random
 # input events from SOAK_SEED (scripts/soak).

@@ -8,7 +8,6 @@
 
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
-#include "platform/ReplacedFile.h"
 
 #include <algorithm>
 #include <climits>
@@ -247,8 +246,8 @@ int ZR_Append_TextFile_to_TextBox(int panel, int textBox, const char *path)
 
 int ZR_Write_TextBox_to_TextFile(int panel, int textBox, const char *path)
 {
-    platform::ReplacedFile file;
-    if (!file.open(path, ostrel::replace::kReplacementTempNames))
+    ostrel::replace::ReplacementOutput file;
+    if (!file.open(path))
         return 0;
     int lines = 0;
     if (GetNumTextBoxLines(panel, textBox, &lines) < 0)

@@ -143,10 +143,33 @@ protected:
 };
 
 // The output of a replacement by name goes through a new file beside the
-// target (see platform::ReplacedFile). Since the input is read through its
+// target (the layer's Replacement). Since the input is read through its
 // own open stream while the new file is written, input and output may be
-// the same file.
-inline const platform::ReplacedFile::TempNames kReplacementTempNames{".ostrel-", ".tmp", 1000};
+// the same file. The new file is removed unless committed.
+class ReplacementOutput {
+public:
+    ReplacementOutput() = default;
+    ReplacementOutput(const ReplacementOutput &) = delete;
+    ReplacementOutput &operator=(const ReplacementOutput &) = delete;
+    ~ReplacementOutput() { ReplacementDiscard(replacement_); }
+
+    bool open(const char *target)
+    {
+        ReplacementDiscard(replacement_);
+        replacement_ = ReplacementOpen(target, ".ostrel-", ".tmp", 1000);
+        return replacement_ != nullptr;
+    }
+    FILE *stream() const { return ReplacementStream(replacement_); }
+    bool commit()
+    {
+        Replacement r = replacement_;
+        replacement_ = nullptr;
+        return ReplacementCommit(r) == 1;
+    }
+
+private:
+    Replacement replacement_ = nullptr;
+};
 
 // The file forms: -1 when the input cannot be opened or read (no output
 // is made), -2 when the output cannot be written (the target stays as it
@@ -160,8 +183,8 @@ int replaceInFile(const char *inputName, const Request &request, const char *out
     struct stat info;
     if (::fstat(::fileno(input.get()), &info) != 0 || S_ISDIR(info.st_mode))
         return -1;
-    platform::ReplacedFile output;
-    if (!output.open(outputName, kReplacementTempNames))
+    ReplacementOutput output;
+    if (!output.open(outputName))
         return -2;
     Source source(input.get());
     Sink sink(output.stream());

@@ -1,6 +1,7 @@
 #include "ListLoader.h"
 
 #include "ostrel/Ostrel.h"
+#include "TextCodes.h"
 #include "platform/AnsiFiles.h"
 
 #include <fast_float/fast_float.h>
@@ -1168,7 +1169,7 @@ OpenedFile openRegularFile(const char *path)
         opened.error = error;
         return opened;
     };
-    const auto name = path ? platform::cp949ToUtf8(path) : std::nullopt;
+    const auto name = path ? quenfy::utf8Of(path) : std::nullopt;
     if (!name)
         return fail(OpenFailure::CannotOpen, path ? EILSEQ : ENOENT);
     // Without O_NONBLOCK an open of a named pipe waits for a writer.

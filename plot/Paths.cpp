@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include "TextCodes.h"
 #include "platform/AnsiFiles.h"
 
 #include <climits>
@@ -54,7 +55,7 @@ std::optional<std::string> addressPath(const std::string &address)
 {
     // A Hangul name may stand in the address unencoded: it is code page
     // 949 here, the encoded bytes are UTF-8.
-    const auto utf8 = platform::cp949ToUtf8(address);
+    const auto utf8 = quenfy::utf8Of(address);
     if (!utf8)
         return std::nullopt;
     std::string rest = utf8->substr(7); // after "file://"
@@ -77,7 +78,7 @@ std::optional<std::string> addressPath(const std::string &address)
         path += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
-    return platform::utf8ToCp949(path);
+    return quenfy::ansiOf(path);
 }
 
 std::vector<std::string> parts(const std::string &path)
@@ -104,20 +105,20 @@ std::string joined(const std::vector<std::string> &parts)
 
 bool isLink(const std::string &ansi)
 {
-    const auto utf8 = platform::cp949ToUtf8(ansi);
+    const auto utf8 = quenfy::utf8Of(ansi);
     struct stat st {};
     return utf8 && lstat(utf8->c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 std::optional<std::string> realPath(const std::string &ansi)
 {
-    const auto utf8 = platform::cp949ToUtf8(ansi);
+    const auto utf8 = quenfy::utf8Of(ansi);
     if (!utf8)
         return std::nullopt;
     char *real = realpath(utf8->c_str(), nullptr);
     if (!real)
         return std::nullopt;
-    const auto out = platform::utf8ToCp949(real);
+    const auto out = quenfy::ansiOf(real);
     std::free(real);
     return out;
 }
@@ -144,7 +145,7 @@ std::string absolutePath(const std::string &path)
     std::string whole = path;
     if (path[0] != '/') {
         char cwd[PATH_MAX];
-        const auto base = getcwd(cwd, sizeof cwd) ? platform::utf8ToCp949(cwd) : std::nullopt;
+        const auto base = getcwd(cwd, sizeof cwd) ? quenfy::ansiOf(cwd) : std::nullopt;
         if (!base)
             return path;
         whole = *base + "/" + path;

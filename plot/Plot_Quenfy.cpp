@@ -4,6 +4,7 @@
 #include "Session.h"
 
 #include "ostrel/Ostrel.h"
+#include "TextCodes.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
     const char *file = listArgument(argc, argv);
     if (InitCVIRTEEx(nullptr, argv, nullptr) == 0)
         return -1;
+    // The icon of the desktop entry, on every window (none is no matter).
+    SetApplicationIcon("plot-quenfy");
     panelHandle = LoadPanel(0, "Plot_Quenfy.uir", 1);
     if (panelHandle < 0)
         return -1;
@@ -100,7 +103,7 @@ static const char *listArgument(int argc, char *argv[])
     static char path[PLOTQUENFY_PATH_LEN];
     for (int i = 1; i < argc; ++i) {
         // Given as a file:// address or in quotes by a launcher: its path.
-        const auto ansi = platform::utf8ToCp949(argv[i]);
+        const auto ansi = quenfy::ansiOf(argv[i]);
         const std::string plain = ansi ? quenfy::plainPath(*ansi) : std::string();
         if (isListPath(plain.c_str())) {
             std::strcpy(path, plain.c_str());

@@ -3,7 +3,6 @@
 
 #include "Plot_Quenfy_common.h"
 #include "platform/AnsiFiles.h"
-#include "platform/PanelZoom.h"
 #include "platform/Platform.h"
 
 #include <cstdio>

@@ -2,6 +2,8 @@
 // written each time, every value checked when read.
 #include "Settings.h"
 
+#include "TextCodes.h"
+
 #include "Paths.h"
 #include "Plot_Quenfy_common.h"
 #include "platform/AnsiFiles.h"
@@ -13,7 +15,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 
 namespace quenfy {
@@ -42,6 +46,11 @@ std::string shortened(const std::string &value)
 }
 
 using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
+
+std::optional<std::string> toUtf8(const std::string &ansi) { return utf8Of(ansi); }
+
+// An empty text when the text cannot be converted.
+std::string toAnsi(const std::string &utf8) { return ansiOf(utf8).value_or(std::string()); }
 
 // Reads values and notes the name of each that was missing or wrong.
 class Reader {
@@ -170,7 +179,7 @@ std::string settingsPath()
         base = std::string(home) + "/.config";
     }
     const std::string utf8 = base + "/Plot_Quenfy/Plot_Quenfy.ini";
-    return platform::utf8ToCp949(utf8).value_or(std::string());
+    return toAnsi(utf8);
 }
 
 SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect> &screens)
@@ -247,7 +256,7 @@ bool writeSettings(const std::string &path, const Settings &s)
 {
     if (path.empty())
         return false;
-    const auto folder = platform::cp949ToUtf8(folderOf(path));
+    const auto folder = toUtf8(folderOf(path));
     if (!folder || !makeFolders(*folder))
         return false;
     const Ini ini(Ini_New(1), Ini_Dispose);

@@ -9,10 +9,10 @@
 #include "platform/Platform.h"
 #include "platform/Following.h"
 #include "platform/PlatformTesting.h"
-#include "platform/PanelZoom.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -604,6 +604,31 @@ int GetAxisScalingMode(int panel, int control, int axis, int *mode, double *min,
         }
         return PLATFORM_OK;
     });
+}
+
+int SetApplicationIcon(const char *name)
+{
+    auto utf8 = name ? platform::cp949ToUtf8(name) : std::nullopt;
+    if (!utf8 || utf8->empty() || utf8->find('/') != std::string::npos || !qApp)
+        return PLATFORM_ERR_ARGUMENT;
+    const QString iconName = QString::fromStdString(*utf8);
+    QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull()) {
+        const std::string dir = platform::programDir();
+        for (const std::string &file :
+             {dir + '/' + *utf8 + ".svg",
+              dir + "/" PLATFORM_DATA_FROM_BIN "/icons/hicolor/scalable/apps/" + *utf8 + ".svg"}) {
+            if (access(file.c_str(), R_OK) == 0) {
+                icon = QIcon(QString::fromStdString(file));
+                break;
+            }
+        }
+    }
+    if (icon.isNull())
+        return PLATFORM_ERR_NO_FILE;
+    QGuiApplication::setDesktopFileName(iconName);
+    QApplication::setWindowIcon(icon);
+    return PLATFORM_OK;
 }
 
 int EnableDragAndDrop(int panel)

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include <dirent.h>
@@ -264,3 +265,46 @@ void ReplacedFile::discard()
 }
 
 } // namespace platform
+
+struct PlatformReplacement {
+    platform::ReplacedFile file;
+};
+
+extern "C" {
+
+Replacement ReplacementOpen(const char *target, const char *tempPrefix, const char *tempSuffix,
+                            int tempCount)
+{
+    if (!target || !tempPrefix || !tempSuffix || tempCount < 1)
+        return nullptr;
+    std::unique_ptr<PlatformReplacement> r(new (std::nothrow) PlatformReplacement);
+    if (!r)
+        return nullptr;
+    try {
+        if (!r->file.open(target, {tempPrefix, tempSuffix, tempCount}))
+            return nullptr;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    return r.release();
+}
+
+FILE *ReplacementStream(Replacement replacement)
+{
+    return replacement ? replacement->file.stream() : nullptr;
+}
+
+int ReplacementCommit(Replacement replacement)
+{
+    if (!replacement)
+        return 0;
+    const std::unique_ptr<PlatformReplacement> r(replacement);
+    return r->file.commit() ? 1 : 0;
+}
+
+void ReplacementDiscard(Replacement replacement)
+{
+    delete replacement;
+}
+
+} // extern "C"

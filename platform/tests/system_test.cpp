@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -254,3 +256,29 @@ TEST_F(StartAtLogin, WritingAgainReplacesTheEntry)
 }
 
 } // namespace
+
+// The program's icon reaches its panels' windows; the build puts the
+// program's SVG beside the test programs, as beside the program itself.
+TEST(ApplicationIcon, NamedIconReachesEveryWindow)
+{
+    const int panel = LoadPanel(0, TEST_DATA_DIR "/panels.uir", 1);
+    ASSERT_GE(panel, 0);
+    const QIcon before = QApplication::windowIcon();
+
+    for (const char *bad : {"", "icons/plot-quenfy", "no-such-icon-anywhere"})
+        EXPECT_LT(SetApplicationIcon(bad), 0) << bad;
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), before.cacheKey());
+
+    ASSERT_EQ(SetApplicationIcon("plot-quenfy"), PLATFORM_OK);
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("plot-quenfy"));
+    QWidget *window = platform::testing::panelWidget(panel);
+    ASSERT_NE(window, nullptr);
+    // Drawn, not only named: the icon's middle is opaque.
+    const QPixmap drawn = window->windowIcon().pixmap(32);
+    ASSERT_FALSE(drawn.isNull());
+    EXPECT_GT(drawn.toImage().pixelColor(16, 16).alpha(), 0);
+
+    QApplication::setWindowIcon(before);
+    QGuiApplication::setDesktopFileName(QString());
+    DiscardPanel(panel);
+}

@@ -6,7 +6,7 @@
 #ifndef PLATFORM_ADAPTERS_H
 #define PLATFORM_ADAPTERS_H
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -2,7 +2,7 @@
 // choice of the adapter can be shown on lists that no machine has at hand.
 #pragma once
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -45,7 +45,8 @@ PLATFORM_API long long AnsiFileSize(const char *name);
 }
 #endif
 
-#ifdef __cplusplus
+/* The layer's own C++ side, for the layer and the programs built with it. */
+#if defined(__cplusplus) && defined(PLATFORM_CXX_INTERNALS)
 #include <optional>
 #include <string>
 #include <string_view>

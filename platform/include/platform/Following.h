@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -35,7 +35,7 @@
 #ifndef PLATFORM_INI_H
 #define PLATFORM_INI_H
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #ifdef __cplusplus
 extern "C" {

@@ -11,7 +11,7 @@
 
 #include <stdint.h>
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -96,6 +96,8 @@ enum {
     ATTR_WIDTH = 533,
     ATTR_HEIGHT = 540,
     ATTR_TITLE = 573,           /* text, at most 255 characters */
+    ATTR_WINDOW_ZOOM = 574,     /* panel: VAL_NO_ZOOM, VAL_MINIMIZE or
+                                   VAL_MAXIMIZE (see below) */
     ATTR_CTRL_VAL = 630,        /* on a text box, setting it appends */
     ATTR_LABEL_TEXT = 641,
     ATTR_MAX_ENTRY_LENGTH = 650, /* string control: most bytes it accepts */
@@ -108,6 +110,12 @@ enum {
     ATTR_TIMER_ENABLED = 1271,  /* timer control: 1 ticks, 0 is still */
     ATTR_TIMER_INTERVAL_MS = 1272 /* timer control: milliseconds between ticks */
 };
+
+/* A panel's window maximised, minimised or neither. While a panel is
+ * maximised or minimised, reading ATTR_LEFT, ATTR_TOP, ATTR_WIDTH and
+ * ATTR_HEIGHT gives the place it returns to; set on a hidden panel before
+ * VAL_MAXIMIZE, they are that place. */
+enum { VAL_NO_ZOOM = 0, VAL_MINIMIZE = 1, VAL_MAXIMIZE = 2 };
 
 /* Texts pass as their address in `value`; numbers as themselves. */
 PLATFORM_API int SetPanelAttribute(int panel, int attribute, intptr_t value);
@@ -300,6 +308,18 @@ PLATFORM_API int CheckForDuplicateAppInstance(int activateOther, int *anotherIns
  * refused name or text, an entry that cannot be written). */
 PLATFORM_API int SetStartAtLogin(const char *name, const char *program,
                                  const char *arguments, int enable);
+
+/* ---- Toolbox: the program's icon ------------------------------------------ */
+
+/* Gives every window of the program the icon `name` (a code page 949 name
+ * such as "plot-quenfy"): from the desktop's icon theme, else the file
+ * NAME.svg beside the program, else an installed program's
+ * share/icons/hicolor/scalable/apps/NAME.svg. Also names the program's
+ * desktop entry (NAME.desktop), so that the desktop groups its windows
+ * under it. PLATFORM_ERR_NO_FILE when no such icon is found (the windows
+ * keep theirs), PLATFORM_ERR_ARGUMENT for an empty name, one that holds
+ * '/', or no running engine. */
+PLATFORM_API int SetApplicationIcon(const char *name);
 
 /* ---- Toolbox: file drop ----------------------------------------------- */
 

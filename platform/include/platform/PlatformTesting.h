@@ -2,7 +2,7 @@
 // behind panels and controls, and an answerer for popups and file dialogs.
 #pragma once
 
-#include "platform/PlatformExport.h"
+#include "PlatformExport.h"
 
 #include <functional>
 #include <optional>

@@ -16,10 +16,38 @@
 #ifndef PLATFORM_REPLACEDFILE_H
 #define PLATFORM_REPLACEDFILE_H
 
+#include <stdio.h>
+
+#include "PlatformExport.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A replacement in progress; the C form of platform::ReplacedFile below. */
+typedef struct PlatformReplacement *Replacement;
+
+/* Prepares the replacement of `target` (a code page 949 name), its new file
+ * first named tempPrefix, a number from 0 to tempCount - 1, tempSuffix (file
+ * system names). NULL when the target cannot be written, or out of memory. */
+PLATFORM_API Replacement ReplacementOpen(const char *target, const char *tempPrefix,
+                                         const char *tempSuffix, int tempCount);
+/* The stream the new content is written to. */
+PLATFORM_API FILE *ReplacementStream(Replacement replacement);
+/* Puts the new file in place and frees the replacement: 1 done, 0 failed
+ * (the target then stays as it was). */
+PLATFORM_API int ReplacementCommit(Replacement replacement);
+/* Removes the new file and frees the replacement; NULL is allowed. */
+PLATFORM_API void ReplacementDiscard(Replacement replacement);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The layer's own C++ side, for the layer and the programs built with it. */
+#if defined(__cplusplus) && defined(PLATFORM_CXX_INTERNALS)
 #include <cstdio>
 #include <string>
-
-#include "platform/PlatformExport.h"
 
 namespace platform {
 
@@ -70,5 +98,7 @@ private:
 };
 
 } // namespace platform
+
+#endif
 
 #endif
