@@ -159,7 +159,7 @@ int ZR_Get_File_val_cap(FILE *stream, int count, int offset)
     const int wanted = std::clamp(count, 0, 4);
     unsigned char bytes[4] = {0, 0, 0, 0};
     if (wanted > 0 && isPosition(target) && std::fseek(stream, static_cast<long>(target), SEEK_SET) == 0)
-        std::fread(bytes, 1, static_cast<size_t>(wanted), stream);
+        (void)!std::fread(bytes, 1, static_cast<size_t>(wanted), stream); // a short read leaves zeros
     std::fseek(stream, here, SEEK_SET);
     const uint32_t value = static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
                            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;

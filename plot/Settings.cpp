@@ -214,10 +214,12 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
     // The place the window has when not maximised, and whether it was.
     // A place that cannot be restored is replaced whole: all four named.
     WindowPlace w;
-    const bool placed = r.getInt(kWindow, "left", w.left, -1000000, 1000000) &
-                        r.getInt(kWindow, "top", w.top, -1000000, 1000000) &
-                        r.getInt(kWindow, "width", w.width, 0, 1000000) &
-                        r.getInt(kWindow, "height", w.height, 0, 1000000);
+    // Each read on its own, so that every wrong value is named.
+    const bool leftRead = r.getInt(kWindow, "left", w.left, -1000000, 1000000);
+    const bool topRead = r.getInt(kWindow, "top", w.top, -1000000, 1000000);
+    const bool widthRead = r.getInt(kWindow, "width", w.width, 0, 1000000);
+    const bool heightRead = r.getInt(kWindow, "height", w.height, 0, 1000000);
+    const bool placed = leftRead && topRead && widthRead && heightRead;
     if (placed && w.width > 0 && windowFits(w, screens)) {
         s.window = w;
     } else if (!placed || w.width > 0) {
@@ -228,8 +230,9 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
 
     // Both sides of the picture, or neither.
     int pw = 0, ph = 0;
-    const bool pictureRead = r.getInt(kPicture, "width", pw, 0, kMaxPictureSide) &
-                             r.getInt(kPicture, "height", ph, 0, kMaxPictureSide);
+    const bool pictureWidthRead = r.getInt(kPicture, "width", pw, 0, kMaxPictureSide);
+    const bool pictureHeightRead = r.getInt(kPicture, "height", ph, 0, kMaxPictureSide);
+    const bool pictureRead = pictureWidthRead && pictureHeightRead;
     if (pictureRead && (pw == 0) == (ph == 0)) {
         s.pictureWidth = pw;
         s.pictureHeight = ph;

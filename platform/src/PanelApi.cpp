@@ -165,6 +165,24 @@ static int withPlotAttribute(int panel, int control, int attribute, bool hasValu
     });
 }
 
+namespace platform {
+namespace {
+
+// Where the window is, or, maximised or minimised, where it returns to:
+// its frame's corner and its inner size, as move() and resize() take them.
+QRect restoredPlace(const QWidget *w)
+{
+    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return QRect(w->pos(), w->size());
+    const QRect normal = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
+    // Qt keeps the inner rectangle; the frame is where it was around it.
+    const QPoint frame = w->geometry().topLeft() - w->frameGeometry().topLeft();
+    return QRect(normal.topLeft() - frame, normal.size());
+}
+
+} // namespace
+} // namespace platform
+
 extern "C" {
 
 int LoadPanel(int parent, const char *file, int resourceId)
@@ -264,24 +282,6 @@ int SetPanelAttribute(int panel, int attribute, intptr_t value)
     default: return PLATFORM_ERR_ATTRIBUTE;
     }
 }
-
-namespace platform {
-namespace {
-
-// Where the window is, or, maximised or minimised, where it returns to:
-// its frame's corner and its inner size, as move() and resize() take them.
-QRect restoredPlace(const QWidget *w)
-{
-    if (!(w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-        return QRect(w->pos(), w->size());
-    const QRect normal = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
-    // Qt keeps the inner rectangle; the frame is where it was around it.
-    const QPoint frame = w->geometry().topLeft() - w->frameGeometry().topLeft();
-    return QRect(normal.topLeft() - frame, normal.size());
-}
-
-} // namespace
-} // namespace platform
 
 int GetPanelAttribute(int panel, int attribute, void *value)
 {

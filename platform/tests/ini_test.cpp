@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 namespace {
 
@@ -57,7 +58,11 @@ protected:
         ASSERT_TRUE(mkdtemp(pattern));
         dir_ = pattern;
     }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+    }
 
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
 
@@ -603,7 +608,7 @@ TEST_F(IniFiles, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         waitpid(child, nullptr, 0);
         const std::string now = readAll(target);
         ASSERT_TRUE(now == textA || now == textB) << "broken file after round " << round << ", size " << now.size();
-        std::system(("rm -f '" + dir_ + "'/ini\\$\\$*.TMP").c_str());
+        EXPECT_EQ(0, std::system(("rm -f '" + dir_ + "'/ini\\$\\$*.TMP").c_str()));
     }
 }
 

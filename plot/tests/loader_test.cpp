@@ -4,6 +4,7 @@
 #include "StoreGuard.h"
 
 #include "fscanf_list_reader.h"
+#include "RemoveTree.h"
 
 #include <gtest/gtest.h>
 
@@ -428,7 +429,7 @@ TEST(ListLoader, OnlyRegularFilesOpenAndNoneWaits)
     EXPECT_GT(store.data.num_kinds, 0);
     EXPECT_EQ(quenfy::loadListFile(&store.data, fifo.c_str()).outcome, quenfy::LoadOutcome::CannotOpen);
     close(sock);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    removeTree(dir);
 }
 
 // A number's count lives in an int: more points than the limit (an int's

@@ -3,6 +3,7 @@
 #include "Paths.h"
 
 #include "platform/AnsiFiles.h"
+#include "RemoveTree.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(AbsolutePath, DotsAndDoubledSeparatorsGoLinksKeepTheirNames)
     for (const Case &c : cases)
         EXPECT_EQ(quenfy::absolutePath(c.path), c.absolute) << c.name;
     ASSERT_EQ(chdir(old), 0);
-    std::system(("rm -rf '" + dir + "'").c_str());
+    removeTree(dir);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
+#include "RemoveTree.h"
 
 #include <QApplication>
 #include <QAction>
@@ -137,7 +138,7 @@ protected:
         // Each test starts as on a first run, and no run touches the home.
         setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { removeTree(dir); }
 
     std::string write(const std::string &name, const std::string &content)
     {
@@ -1237,7 +1238,7 @@ TEST(ProgramBinary, MissingPanelResourceEndsWithMinusOneAndNoWindow)
     const std::string copy = std::string(tmpl) + "/Plot_Quenfy";
     ASSERT_EQ(std::system(("cp '" PLOT_QUENFY_BINARY "' '" + copy + "'").c_str()), 0);
     const int status = std::system(("QT_QPA_PLATFORM=offscreen '" + copy + "' </dev/null 2>/dev/null").c_str());
-    std::system(("rm -rf '" + std::string(tmpl) + "'").c_str());
+    removeTree(std::string(tmpl));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255) << "main returned -1";
 }

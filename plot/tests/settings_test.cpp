@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include "platform/AnsiFiles.h"
+#include "RemoveTree.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ protected:
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { removeTree(dir); }
 
     std::vector<std::string> entries(const std::string &folder) const
     {
