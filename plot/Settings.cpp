@@ -47,11 +47,6 @@ std::string shortened(const std::string &value)
 
 using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
 
-std::optional<std::string> toUtf8(const std::string &ansi) { return utf8Of(ansi); }
-
-// An empty text when the text cannot be converted.
-std::string toAnsi(const std::string &utf8) { return ansiOf(utf8).value_or(std::string()); }
-
 // Reads values and notes the name of each that was missing or wrong.
 class Reader {
 public:
@@ -179,7 +174,7 @@ std::string settingsPath()
         base = std::string(home) + "/.config";
     }
     const std::string utf8 = base + "/Plot_Quenfy/Plot_Quenfy.ini";
-    return toAnsi(utf8);
+    return ansiOf(utf8).value_or(std::string());
 }
 
 SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect> &screens)
@@ -259,7 +254,7 @@ bool writeSettings(const std::string &path, const Settings &s)
 {
     if (path.empty())
         return false;
-    const auto folder = toUtf8(folderOf(path));
+    const auto folder = utf8Of(folderOf(path));
     if (!folder || !makeFolders(*folder))
         return false;
     const Ini ini(Ini_New(1), Ini_Dispose);

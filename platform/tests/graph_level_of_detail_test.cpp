@@ -3,6 +3,7 @@
 // from every point.
 #include "graph/GraphLevelOfDetail.h"
 #include "graph/GraphWidget.h"
+#include "ImageCompare.h"
 
 #include <QApplication>
 #include <QImage>
@@ -232,21 +233,6 @@ QImage draw(GraphWidget &w)
     return img;
 }
 
-std::string compare(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    int n = 0;
-    QPoint first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0)
-                first = QPoint(x, y);
-    if (n == 0)
-        return "";
-    return std::to_string(n) + " pixels differ, first at (" + std::to_string(first.x()) + ", " +
-           std::to_string(first.y()) + ")";
-}
 
 // How a picture is drawn: from the level of detail, by the reduction
 // reading every point, or every point as it is.
@@ -354,10 +340,10 @@ TEST(LevelOfDetail, DrawsTheSamePictureAsEveryPoint)
                 for (auto [size, picture] : shapes) {
                     const QImage lod = drawn(c.data, st.look, Way::LevelOfDetail, size, v, picture);
                     SCOPED_TRACE(picture.isValid() ? "a picture of 1000 x 600" : "on screen at 400 x 300");
-                    EXPECT_EQ(compare(lod, drawn(c.data, st.look, Way::Reduced, size, v, picture)), "")
+                    EXPECT_EQ(imageDifference(lod, drawn(c.data, st.look, Way::Reduced, size, v, picture)), "")
                         << "against the reduction reading every point";
                     if (st.exactWithEveryPoint && !(c.lineGapsDiffer && st.look.plotStyle == 0)) {
-                        EXPECT_EQ(compare(lod, drawn(c.data, st.look, Way::EveryPoint, size, v, picture)), "")
+                        EXPECT_EQ(imageDifference(lod, drawn(c.data, st.look, Way::EveryPoint, size, v, picture)), "")
                             << "against every point drawn";
                     }
                 }
@@ -385,7 +371,7 @@ TEST(LevelOfDetail, AnExtendedPlotDrawsAsOneGivenWhole)
     for (std::size_t step : {5000ul, 77ul, 100000ul, 1ul, 120000ul}) {
         ASSERT_TRUE(grown.extendPlot(plot, n, s.x.data() + n, s.y.data() + n, step));
         n += step;
-        ASSERT_EQ(compare(draw(grown), whole(n)), "") << n << " points";
+        ASSERT_EQ(imageDifference(draw(grown), whole(n)), "") << n << " points";
     }
     // Points taken back, and others in their place.
     const std::vector<double> y2(50000, 0.5);
@@ -395,7 +381,7 @@ TEST(LevelOfDetail, AnExtendedPlotDrawsAsOneGivenWhole)
     std::vector<double> y(s.y.begin(), s.y.begin() + 150000);
     y.insert(y.end(), y2.begin(), y2.end());
     w.addPlot({s.x.begin(), s.x.begin() + 200000}, y, look);
-    EXPECT_EQ(compare(draw(grown), draw(w)), "");
+    EXPECT_EQ(imageDifference(draw(grown), draw(w)), "");
 }
 
 } // namespace

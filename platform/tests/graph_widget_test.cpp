@@ -1,5 +1,6 @@
 // The graph widget drawn into images on the offscreen platform.
 #include "graph/GraphWidget.h"
+#include "ImageCompare.h"
 
 #include <QApplication>
 #include <QImage>
@@ -67,22 +68,6 @@ int countOutside(const QImage &img, const QRect &area, QRgb c)
     return count(img, img.rect(), c) - count(img, area, c);
 }
 
-// Differing pixels, and where the first one is.
-std::string compare(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return "sizes differ";
-    int n = 0;
-    QPoint first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y) && n++ == 0)
-                first = QPoint(x, y);
-    if (n == 0)
-        return "";
-    return std::to_string(n) + " pixels differ, first at (" + std::to_string(first.x()) + ", " +
-           std::to_string(first.y()) + ")";
-}
 
 struct Widget {
     GraphWidget w;
@@ -236,7 +221,7 @@ TEST(GraphWidget, ReducedDrawingEqualsDrawingEveryPoint)
             images[reduce] = draw(g.w);
         }
         EXPECT_GT(count(images[0], images[0].rect(), kGreen), 500);
-        EXPECT_EQ(compare(images[0], images[1]), "");
+        EXPECT_EQ(imageDifference(images[0], images[1]), "");
     }
 }
 
@@ -247,7 +232,7 @@ TEST(GraphWidget, RedrawFollowsRescaleAndResize)
     Widget kept;
     kept.w.addPlot(s.x, s.y, look(1, 13));
     const QImage before = draw(kept.w);
-    EXPECT_EQ(compare(draw(kept.w), before), "");
+    EXPECT_EQ(imageDifference(draw(kept.w), before), "");
 
     auto fresh = [&](QSize size, std::optional<Range> y) {
         Widget g(size);
@@ -258,15 +243,15 @@ TEST(GraphWidget, RedrawFollowsRescaleAndResize)
     };
     kept.w.setManualRange(GraphWidget::LeftYAxis, -0.5, 0.5);
     const QImage rescaled = draw(kept.w);
-    EXPECT_NE(compare(rescaled, before), "");
-    EXPECT_EQ(compare(rescaled, fresh({400, 300}, Range{-0.5, 0.5})), "");
+    EXPECT_NE(imageDifference(rescaled, before), "");
+    EXPECT_EQ(imageDifference(rescaled, fresh({400, 300}, Range{-0.5, 0.5})), "");
 
     kept.w.resize(500, 350);
-    EXPECT_EQ(compare(draw(kept.w), fresh({500, 350}, Range{-0.5, 0.5})), "");
+    EXPECT_EQ(imageDifference(draw(kept.w), fresh({500, 350}, Range{-0.5, 0.5})), "");
 
     kept.w.setAutoscale(GraphWidget::LeftYAxis);
     EXPECT_TRUE(kept.w.isAutoscale(GraphWidget::LeftYAxis));
-    EXPECT_EQ(compare(draw(kept.w), fresh({500, 350}, std::nullopt)), "");
+    EXPECT_EQ(imageDifference(draw(kept.w), fresh({500, 350}, std::nullopt)), "");
 }
 
 struct ClipCase {
