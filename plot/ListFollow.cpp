@@ -138,7 +138,7 @@ LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgre
     return report_;
 }
 
-ListFollower::Step ListFollower::step(QFYDATA *data)
+ListFollower::Step ListFollower::step(QFYDATA *data, bool readWhole)
 {
     tableChanged_ = false;
     kept_.clear();
@@ -150,6 +150,8 @@ ListFollower::Step ListFollower::step(QFYDATA *data)
         return Step::Gone;
     const long long size = st.st_size;
     if (st.st_dev != device_ || st.st_ino != inode_ || !sameTail(file.get(), size)) {
+        if (!readWhole)
+            return Step::Replaced;
         const std::vector<int> before = numbersOf(data);
         // Until the new reading succeeds, every point stays as it was.
         for (int i = 0; i < data->num_kinds; ++i)

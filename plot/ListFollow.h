@@ -30,6 +30,8 @@ public:
         Unchanged,      // nothing new to read
         Appended,       // points taken back and appended (see kept())
         Reloaded,       // read whole again: the store was replaced
+        Replaced,       // the file must be read whole again, and the caller does it
+                        // (step(data, false)): nothing changed
         TooManyNumbers, // a record brought one distinct number more than the table holds:
                         // the points before it are kept, reading stops there
         NoMemory,       // the arrays could not grow
@@ -50,10 +52,13 @@ public:
                      const std::atomic<bool> *cancel = nullptr);
 
     // Reads what was appended since the last step. A step that is not
-    // Unchanged, Gone or Reloaded may have changed any number's points
-    // from kept(number) on; the numbers in the table may have changed
-    // (tableChanged()).
-    Step step(QFYDATA *data);
+    // Unchanged, Gone, Reloaded or Replaced may have changed any number's
+    // points from kept(number) on; the numbers in the table may have
+    // changed (tableChanged()). A file cut short, rewritten or replaced is
+    // read whole here when `readWhole`; otherwise the step ends Replaced
+    // at once, for the caller to read it with start() where a long
+    // reading does not hold it up.
+    Step step(QFYDATA *data, bool readWhole = true);
 
     // What a full load of the file, as far as it has been read, reports.
     const LoadReport &report() const { return report_; }

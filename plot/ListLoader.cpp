@@ -772,10 +772,11 @@ void prefault(void *p, size_t bytes)
 // The points of one number as the first stretch of the file gives them, in
 // arrays of its own that become the number's arrays: they grow as they
 // fill, each time to twice their size (large ones by remapping their pages,
-// not by copying), and are cut to size at the end.
+// not by copying), up to the most points a number may hold, and are cut to
+// size at the end.
 class PointArrays {
 public:
-    PointArrays() = default;
+    explicit PointArrays(long long most = INT_MAX) : most_(static_cast<size_t>(std::max(most, 0LL))) {}
     PointArrays(PointArrays &&other) noexcept { *this = std::move(other); }
     PointArrays &operator=(PointArrays &&other) noexcept
     {
@@ -784,11 +785,13 @@ public:
         std::swap(fill_, other.fill_);
         std::swap(ready_, other.ready_);
         std::swap(room_, other.room_);
+        std::swap(most_, other.most_);
         return *this;
     }
     ~PointArrays() { release(); }
 
-    // False when no memory was left to grow.
+    // False when no memory was left to grow, or the arrays hold the most
+    // points they may.
     [[gnu::always_inline]] bool add(double x, double y)
     {
         if (fill_ == ready_ && !makeReady())
@@ -832,7 +835,7 @@ private:
     // each, not much ahead of the points that fill them.
     [[gnu::noinline]] bool makeReady()
     {
-        if (fill_ == room_ && !resize(room_ ? room_ * 2 : kFirstPoints))
+        if (fill_ == room_ && (fill_ >= most_ || !resize(std::min(room_ ? room_ * 2 : kFirstPoints, most_))))
             return false;
         ready_ = std::min(room_, fill_ + kReadyPoints);
         prefault(x_ + fill_, (ready_ - fill_) * sizeof(double));
@@ -859,6 +862,7 @@ private:
     size_t fill_ = 0;
     size_t ready_ = 0; // points that fit in pages already brought in
     size_t room_ = 0;
+    size_t most_;
 };
 
 // The points of one number as the second stretch of the file gives them,
@@ -868,7 +872,7 @@ private:
 // more than the points once.
 class PointBlocks {
 public:
-    PointBlocks() = default;
+    explicit PointBlocks(long long most = INT_MAX) : most_(most) {}
     PointBlocks(PointBlocks &&other) noexcept { *this = std::move(other); }
     PointBlocks &operator=(PointBlocks &&other) noexcept
     {
@@ -878,11 +882,13 @@ public:
         std::swap(fill_, other.fill_);
         std::swap(room_, other.room_);
         std::swap(count_, other.count_);
+        std::swap(most_, other.most_);
         return *this;
     }
     ~PointBlocks() { release(); }
 
-    // False when no memory was left for a block.
+    // False when no memory was left for a block, or the blocks hold the
+    // most points a number may (give or take the last block's room).
     [[gnu::always_inline]] bool add(double x, double y)
     {
         if (fill_ == room_ && !grow())
@@ -931,6 +937,8 @@ private:
 
     [[gnu::noinline]] bool grow()
     {
+        if (count_ >= most_)
+            return false;
         const size_t room = blockPoints(blocks_.size());
         // Filled at once: the pages come in one go instead of one fault each.
         void *block = mmap(nullptr, room * 2 * sizeof(double), PROT_READ | PROT_WRITE,
@@ -951,6 +959,7 @@ private:
     size_t fill_ = 0;
     size_t room_ = 0;
     long long count_ = 0;
+    long long most_;
 };
 
 // The slot of a number in one probe. Numbers go into 256 buckets by a
@@ -1026,7 +1035,8 @@ template <class Points> struct alignas(64) Tally {
     long long spanning = 0;
     long long firstSpanning = -1; // file offset of the first spanning record's x
     bool tooMany = false;
-    bool noMemory = false;
+    bool noMemory = false; // or a number came to more points than it may hold
+    long long mostPoints = INT_MAX;
 
     // Keeps a record of `number`; false once more than `capacity` distinct
     // numbers were met, or memory ran out.
@@ -1053,7 +1063,7 @@ template <class Points> struct alignas(64) Tally {
             return -1;
         }
         numbers.push_back(number);
-        points.emplace_back();
+        points.emplace_back(mostPoints);
         slots.rebuild(numbers);
         return static_cast<int>(numbers.size()) - 1;
     }
@@ -1323,6 +1333,9 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     // by number.
     Tally<PointArrays> head;
     Tally<PointBlocks> tail;
+    // A number that comes to more points than it may hold ends the reading
+    // there, as memory running out does, before it takes the memory.
+    head.mostPoints = tail.mostPoints = std::min<long long>(options.mostPoints, INT_MAX);
     const std::atomic<bool> never{false};
     const std::atomic<bool> &cancel = options.cancel ? *options.cancel : never;
     const auto cancelled = [&] { return cancel.load(std::memory_order_relaxed); };

@@ -495,6 +495,47 @@ void stopFollowing()
     SetCtrlVal(panelHandle, PANEL_FOLLOW, 0);
 }
 
+// The followed file was cut short, rewritten or replaced: it is read
+// whole again beside the window, as a load is, and followed on from there.
+// Until that reading completes the points shown stay; a cancel, or a file
+// that no longer fits, stops following with them shown.
+void rereadFollowed(QFYDATA *data)
+{
+    const std::string path = g_follower->path();
+    QFYDATA fresh{};
+    Initialize_Quenfy_Data(&fresh, data->max_kinds);
+    auto follower = std::make_unique<quenfy::ListFollower>();
+    const quenfy::LoadReport report = loadBesideTheWindow(&fresh, path.c_str(), follower.get());
+    if (report.outcome != quenfy::LoadOutcome::Loaded) {
+        Finish_Quenfy_Data(&fresh);
+        if (report.outcome == quenfy::LoadOutcome::CannotOpen) {
+            // Gone for a moment, as in a rotation: the next step tries again.
+            showStatus(quenfy::followWaitingText(path.c_str()));
+            return;
+        }
+        stopFollowing();
+        g_loadStatus = loadStatus(data, g_report);
+        const std::string why = report.outcome == quenfy::LoadOutcome::Cancelled ? quenfy::loadCancelledText(path.c_str())
+                                : report.outcome == quenfy::LoadOutcome::TooManyNumbers
+                                    ? quenfy::followStoppedText(follower->refusedNumber(), data->max_kinds)
+                                    : quenfy::followNoMemoryText();
+        showStatus(why + "  |  " + g_loadStatus);
+        return;
+    }
+    const std::vector<int> before(data->numbers, data->numbers + data->num_kinds);
+    std::swap(data->numbers, fresh.numbers);
+    std::swap(data->counts, fresh.counts);
+    std::swap(data->xy, fresh.xy);
+    std::swap(data->num_kinds, fresh.num_kinds);
+    Finish_Quenfy_Data(&fresh);
+    startFollowing(std::move(follower));
+    if (!std::equal(before.begin(), before.end(), data->numbers, data->numbers + data->num_kinds)) {
+        refillSelector(data);
+        quenfy::refillCompareList(data);
+    }
+    showFollowed(data, false);
+}
+
 // Called by the watch: the file may have changed.
 void followStep(void *)
 {
@@ -505,7 +546,7 @@ void followStep(void *)
     QFYDATA *data = &qfydata;
     quenfy::ListFollower::Step step;
     try {
-        step = g_follower->step(data);
+        step = g_follower->step(data, false);
     } catch (const std::bad_alloc &) {
         step = quenfy::ListFollower::Step::NoMemory;
     }
@@ -534,6 +575,9 @@ void followStep(void *)
         return;
     case quenfy::ListFollower::Step::Reloaded:
         showFollowed(data, false);
+        return;
+    case quenfy::ListFollower::Step::Replaced:
+        rereadFollowed(data);
         return;
     }
 }

@@ -458,6 +458,23 @@ TEST(ListLoader, MorePointsForANumberThanItsCountHoldsIsNoMemory)
         EXPECT_EQ(report.outcome, c.outcome) << c.splitFrom << " " << c.mostPoints;
         EXPECT_EQ(report.inTwo, c.splitFrom < (1LL << 20) && c.outcome == quenfy::LoadOutcome::Loaded);
     }
+    // The reading ends where a number passes its limit, not at the end of
+    // the file: one number cannot fill the memory first.
+    std::string many;
+    for (int i = 0; i < 400000; ++i)
+        many += std::to_string(i) + " 1 0.5\n";
+    TempFile large(many);
+    for (const long long splitFrom : {1LL << 40, 1LL << 12}) {
+        StoreGuard store;
+        quenfy::LoadOptions options;
+        options.splitFrom = splitFrom;
+        options.mostPoints = 10;
+        long long furthest = 0;
+        const auto progress = [&](long long done, long long) { furthest = std::max(furthest, done); };
+        const quenfy::LoadReport report = quenfy::loadListFile(&store.data, large.path().c_str(), progress, options);
+        EXPECT_EQ(report.outcome, quenfy::LoadOutcome::NoMemory) << splitFrom;
+        EXPECT_LT(furthest, static_cast<long long>(many.size() / 4)) << splitFrom;
+    }
 }
 
 // A cancel from another thread ends the reading at once, in one stretch or

@@ -1212,6 +1212,52 @@ TEST_F(ProgramTest, FollowingStopsWhenNoMorePointsFitAndKeepsWhatItShows)
     });
 }
 
+// A followed file replaced by another (a logger's rotation) is read whole
+// beside the window as a load is: the earlier points stay shown until it
+// completes, and a cancel stops following with them.
+TEST_F(ProgramTest, AFollowedFileReplacedIsReadBesideTheWindow)
+{
+    const std::string file = write("f.list", "0 1 0\n1 1 1\n");
+    const std::string next = write("next.list", manyRecords(300000, 5, 3));
+    const std::string third = write("third.list", manyRecords(300000, 7, 1));
+    auto xs = [] { return plots().empty() ? std::vector<double>{} : plots()[0].x; };
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
+        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        ASSERT_TRUE(follow->isChecked());
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        for (const bool cancelIt : {false, true}) {
+            HeldLoads held;
+            const std::vector<double> before = xs();
+            const auto ran = whileLoading([&, cancelIt] {
+                EXPECT_EQ(xs(), before) << "the earlier points stay while the file is read";
+                const QPoint centre = graph->currentGeometry().area.center();
+                QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(graph, &wheel);
+                EXPECT_TRUE(graph->isViewChanged());
+                if (cancelIt)
+                    QTest::mouseClick(control<QPushButton>(PANEL_CANCEL), Qt::LeftButton);
+                held.release();
+            });
+            std::filesystem::rename(cancelIt ? third : next, file);
+            ASSERT_TRUE(waitFor([&] { return *ran && !control<QPushButton>(PANEL_CANCEL)->isVisible(); }));
+            if (!cancelIt) {
+                ASSERT_TRUE(waitFor([&] { return xs().size() == 100000u; })) << xs().size();
+                EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"5", "6", "7"}));
+                EXPECT_TRUE(follow->isChecked());
+                EXPECT_NE(statusShown().find("따라가는 중: 레코드 300,000개"), std::string::npos) << statusShown();
+            } else {
+                ASSERT_TRUE(waitFor([&] { return !follow->isChecked(); }));
+                EXPECT_EQ(xs(), before);
+                EXPECT_EQ(statusShown().rfind("읽기를 취소했습니다", 0), 0u) << statusShown();
+            }
+        }
+    });
+}
+
 TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)
 {
     const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" PLOT_QUENFY_BINARY "' ";
