@@ -134,6 +134,9 @@ void BM_View(benchmark::State &state)
     const double last = s.x.back();
     const auto y = w.currentGeometry().yRange;
     const int view = static_cast<int>(state.range(2));
+    // The first drawing of a graph lays out its axes and fonts once: not
+    // what a redraw costs.
+    w.render(&img);
     long i = 0;
     for (auto _ : state) {
         const double k = static_cast<double>(i++ % 2);
@@ -245,7 +248,7 @@ BENCHMARK(BM_View)
 BENCHMARK(BM_View)
     ->ArgNames({"points", "style", "view", "lod"})
     ->ArgsProduct({{100'000'000}, {0, 1}, {Full, Zoom1, Pan}, {1, 0}})
-    ->Iterations(4)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Follow)

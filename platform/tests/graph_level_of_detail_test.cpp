@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -382,6 +383,84 @@ TEST(LevelOfDetail, AnExtendedPlotDrawsAsOneGivenWhole)
     y.insert(y.end(), y2.begin(), y2.end());
     w.addPlot({s.x.begin(), s.x.begin() + 200000}, y, look);
     EXPECT_EQ(imageDifference(draw(grown), draw(w)), "");
+}
+
+// Following on screen: while the axes and the legend stay, an extension
+// paints only the columns from the last point kept on, and what the
+// widget then shows is the picture of the whole plot, pixel for pixel.
+TEST(LevelOfDetail, AnExtensionPaintsOnlyItsColumnsAndTheSamePicture)
+{
+    const Series sine = noisySine(300000);
+    const Series jump = series(300000, [](std::size_t i) { return i < 200000 ? 0.0 : 1.0; });
+    const Series other = series(300000, [](std::size_t i) { return std::cos(i * 1e-4) * 0.8; });
+    struct Case {
+        const char *name;
+        PlotLook look;
+        std::optional<std::pair<double, double>> xView; // a person's zoom; the axes follow the data without
+        bool secondPlot = false;                        // one drawn over it, left as it is
+        const Series *data = nullptr;                   // the noisy sine unless given
+    };
+    const Case cases[] = {
+        {"lines and markers, axes following", lookOf(1, 13)},
+        {"a line alone", lookOf(0, 13)},
+        {"markers alone", lookOf(2, 3)},
+        {"a marker every 4th point", lookOf(1, 13, 0, 4)},
+        {"dashed", lookOf(1, 4, 1)},
+        {"zoomed where it grows", lookOf(1, 13), std::make_pair(190000.0, 260000.0)},
+        {"zoomed to points far apart", lookOf(1, 13), std::make_pair(199950.0, 200150.0)},
+        {"under another plot", lookOf(1, 13), std::nullopt, true},
+        {"a jump, a pixel a point: markers reach left of the last point kept", lookOf(2, 13),
+         std::make_pair(199700.0, 200300.0), false, &jump},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Series s = c.data ? *c.data : sine; // points taken back are replaced in it
+        GraphWidget w;
+        w.resize(600, 400);
+        std::size_t n = 200000;
+        const int plot = w.addPlot({s.x.begin(), s.x.begin() + n}, {s.y.begin(), s.y.begin() + n}, c.look);
+        if (c.secondPlot)
+            w.addPlot(other.x, other.y, lookOf(1, 5));
+        if (c.xView)
+            w.setView(*c.xView, w.currentGeometry().yRange);
+        w.setFocusPolicy(Qt::NoFocus); // no focus frame, as on the pictures it is compared with
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        QImage shown = draw(w);
+        int partial = 0;
+        // Points appended, one alone, and some taken back with others in
+        // their place.
+        for (auto [keep, step] : {std::pair<std::size_t, std::size_t>{0, 1000}, {0, 1}, {0, 77}, {0, 3000}, {500, 600}}) {
+            const std::size_t from = n - keep;
+            std::vector<double> y(s.y.begin() + static_cast<std::ptrdiff_t>(from),
+                                  s.y.begin() + static_cast<std::ptrdiff_t>(from + step));
+            if (keep)
+                for (double &v : y)
+                    v += 0.3;
+            ASSERT_TRUE(w.extendPlot(plot, from, s.x.data() + from, y.data(), step));
+            n = from + step;
+            const QRect changed = w.extendedRect();
+            if (changed != w.rect())
+                ++partial;
+            // What the screen shows: the earlier picture with that part painted again.
+            if (!changed.isEmpty())
+                w.render(&shown, changed.topLeft(), QRegion(changed));
+            GraphWidget whole;
+            whole.resize(600, 400);
+            std::vector<double> wy(s.y.begin(), s.y.begin() + static_cast<std::ptrdiff_t>(from));
+            wy.insert(wy.end(), y.begin(), y.end());
+            whole.addPlot({s.x.begin(), s.x.begin() + static_cast<std::ptrdiff_t>(n)}, wy, c.look);
+            if (c.secondPlot)
+                whole.addPlot(other.x, other.y, lookOf(1, 5));
+            if (c.xView)
+                whole.setView(*c.xView, w.currentGeometry().yRange);
+            ASSERT_EQ(imageDifference(shown, draw(whole)), "") << n << " points";
+            // The points themselves follow: the next extension starts from them.
+            std::copy(y.begin(), y.end(), s.y.begin() + static_cast<std::ptrdiff_t>(from));
+        }
+        EXPECT_GE(partial, 3) << "most extensions leave the axes as they were";
+    }
 }
 
 } // namespace

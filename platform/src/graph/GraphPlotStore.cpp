@@ -87,6 +87,7 @@ bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, cons
     if (it == d->plots.end())
         return false;
     Plot &plot = **it;
+    const bool wasSorted = plot.sortedX;
     // Points taken back: the bounds and the order are found again.
     const std::size_t from = keep < plot.count ? 0 : plot.count;
     keep = std::min(keep, plot.count);
@@ -110,7 +111,7 @@ bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, cons
     plot.cached = false;
     ++d->dataVersion;
     plotsChanged();
-    update();
+    d->repaintExtended(*this, plot, keep, wasSorted);
     return true;
 }
 

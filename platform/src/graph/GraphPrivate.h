@@ -57,6 +57,17 @@ struct GraphWidget::Private {
     bool levelOfDetail = true;
     Drawing scratch;
     std::vector<std::uint8_t> rowMarks;
+    // The layout of the last paint of the whole widget. While it stays,
+    // points appended to a plot whose x ascends change only the columns
+    // from the last point kept on, and only those are painted again.
+    struct Painted {
+        bool valid = false;
+        QSize size;
+        QRect area, legend;
+        AxisScale xs, ys;
+    };
+    Painted painted;
+    QRect changed; // what the last change of points asked to paint again
 
     Bounds dataBounds() const;
     AxisScale scaleFor(int axis, const Bounds &all, int maxTicks) const;
@@ -65,9 +76,16 @@ struct GraphWidget::Private {
     Layout layoutArea(QSize size, const QFontMetrics &fm, int rightMargin) const;
     QSize legendSize(const QFontMetrics &fm, int textH) const;
     bool dataUnder(const Frame &f, const QRect &box) const;
-    void paint(QPainter &p, const Layout &L, QSize size, const QPalette &pal);
+    // `columns`, when not empty, is the only part that must come out right
+    // (the painter is clipped to it): plots are drawn there alone where
+    // that gives the same pixels.
+    void paint(QPainter &p, const Layout &L, QSize size, const QPalette &pal, QRect columns = {});
     void paintLegend(QPainter &p, const Layout &L);
-    void paintPlot(QPainter &p, Plot &plot, const Frame &f, const CacheKey &key);
+    void paintPlot(QPainter &p, Plot &plot, const Frame &f, const CacheKey &key, QRect columns);
+    bool samePainted(const Layout &L, QSize size) const;
+    // After points of `plot` from `keep` on changed (`wasSorted`: its x
+    // ascended before): the widget, or only the columns that changed.
+    void repaintExtended(GraphWidget &w, const Plot &plot, std::size_t keep, bool wasSorted);
 };
 
 } // namespace platform

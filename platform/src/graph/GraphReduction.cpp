@@ -223,9 +223,9 @@ std::size_t Reducer::rangeEnd(std::size_t begin, std::size_t n, long long key, s
     return hi;
 }
 
-void Reducer::sorted(std::size_t n)
+void Reducer::sorted(std::size_t begin, std::size_t n)
 {
-    std::size_t i = 0, length = 0;
+    std::size_t i = begin, length = 0;
     while (i < n) {
         const long long key = sortedKey(xs_[i]);
         const std::size_t end = rangeEnd(i, n, key, i + length);

@@ -39,7 +39,10 @@ public:
     void general(std::size_t begin, std::size_t end);
     // Points whose x are all finite and never decrease: every pixel column
     // is one range of indices, found by search, and only y is read per point.
-    void sorted(std::size_t n);
+    // Each column's drawing depends only on its own points and the last
+    // point before it, so [begin, end) may be any part of the plot: the
+    // columns after begin's draw as they do for the whole.
+    void sorted(std::size_t begin, std::size_t end);
     void finish() { line_.lineBreak(); }
 
 private:

@@ -43,6 +43,10 @@ public:
     // Keeps the first `keep` points of a plot and adds n points after them;
     // a view a person zoomed or panned to stays. False when no such plot.
     bool extendPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n);
+    // What the last extendPlot asked to paint again: the whole widget, or,
+    // when the axes and the legend stayed as they were and x ascends, the
+    // plot area from the last point kept on (empty when none of it shows).
+    QRect extendedRect() const;
     int plotCount() const;
     bool hasPlot(int handle) const;
     // The plots as they were given, oldest first.
