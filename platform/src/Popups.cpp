@@ -22,6 +22,7 @@
 #include <QFormLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QSpinBox>
@@ -119,8 +120,22 @@ public:
     }
 
 private:
-    QMimeType byName(const QFileInfo &info) const { return mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension); }
+    // The dialog asks again for every file of a folder each time the
+    // folder changes, and matching a name against the catalogue's patterns
+    // is costly: each name is matched once.
+    QMimeType byName(const QFileInfo &info) const
+    {
+        const QString name = info.fileName();
+        const auto known = known_.constFind(name);
+        if (known != known_.constEnd())
+            return *known;
+        if (known_.size() >= kMostKnown)
+            known_.clear();
+        return *known_.insert(name, mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension));
+    }
+    static constexpr qsizetype kMostKnown = 4096;
     QMimeDatabase mimes_;
+    mutable QHash<QString, QMimeType> known_;
 };
 
 // The one extension a type list such as "*.png" allows; empty for a list
