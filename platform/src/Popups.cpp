@@ -103,8 +103,13 @@ public:
     {
         if (!info.isFile())
             return QFileIconProvider::icon(info);
+        // Looking an icon up in the theme reads folders: once for each type.
         const QMimeType mime = byName(info);
-        return QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(), QFileIconProvider::icon(File)));
+        const auto known = icons_.constFind(mime.name());
+        if (known != icons_.constEnd())
+            return *known;
+        return *icons_.insert(mime.name(), QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName(),
+                                                                                               QFileIconProvider::icon(File))));
     }
     QString type(const QFileInfo &info) const override
     {
@@ -136,6 +141,7 @@ private:
     static constexpr qsizetype kMostKnown = 4096;
     QMimeDatabase mimes_;
     mutable QHash<QString, QMimeType> known_;
+    mutable QHash<QString, QIcon> icons_; // by type
 };
 
 // The one extension a type list such as "*.png" allows; empty for a list
