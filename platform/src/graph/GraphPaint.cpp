@@ -93,6 +93,7 @@ void GraphWidget::Private::paint(QPainter &p, const Layout &L, QSize size, const
         paintPlot(p, *plot, f, key);
     p.restore();
     paintLegend(p, L);
+    paintMeasure(p, L, QFontMetrics(p.font(), p.device()));
 }
 
 void GraphWidget::paintPicture(QPainter &p, QSize size)
