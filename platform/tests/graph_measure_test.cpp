@@ -84,8 +84,8 @@ GraphWidget::Statistics plainPass(const Series &s, double xlo, double xhi)
     return r;
 }
 
-// 1e-12 relative; the standard deviation also within 1e-15 of the RMS, the
-// rounding of a mean held in a double, which a spread of zero cannot beat.
+// 1e-12 relative. A mean near zero, or a spread below the rounding of the
+// mean (a constant), is held to 1e-15 of the RMS, what rounding leaves.
 void expectStatistics(const GraphWidget::Statistics &got, const GraphWidget::Statistics &want)
 {
     ASSERT_EQ(got.count, want.count);
@@ -96,7 +96,8 @@ void expectStatistics(const GraphWidget::Statistics &got, const GraphWidget::Sta
     EXPECT_EQ(got.xAtMin, want.xAtMin);
     EXPECT_EQ(got.xAtMax, want.xAtMax);
     EXPECT_LE(std::fabs(got.mean - want.mean), 1e-12 * std::fabs(want.mean) + 1e-15 * want.rms) << got.mean << " " << want.mean;
-    EXPECT_LE(std::fabs(got.stdDev - want.stdDev), 1e-12 * want.stdDev + 1e-15 * want.rms) << got.stdDev << " " << want.stdDev;
+    const double floor = want.stdDev < 1e-15 * want.rms ? 1e-15 * want.rms : 0.0;
+    EXPECT_LE(std::fabs(got.stdDev - want.stdDev), 1e-12 * want.stdDev + floor) << got.stdDev << " " << want.stdDev;
     EXPECT_LE(std::fabs(got.rms - want.rms), 1e-12 * want.rms) << got.rms << " " << want.rms;
 }
 

@@ -1,5 +1,6 @@
 #include "GraphMoments.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::graph {
@@ -14,9 +15,8 @@ inline void twoSum(double a, double b, double &s, double &e)
     e = (a - (s - bb)) + (b - bb);
 }
 
-} // namespace
-
-Moments Moments::of(const double *ys, std::size_t begin, std::size_t end, double factor)
+// Values with a NaN or an infinity among them: each one looked at.
+Moments withGaps(const double *ys, std::size_t begin, std::size_t end, double factor)
 {
     // The sum, compensated (Neumaier), then the mean as hi + lo.
     double s = 0, c = 0, n = 0;
@@ -46,6 +46,63 @@ Moments Moments::of(const double *ys, std::size_t begin, std::size_t end, double
         m2 += d * d;
     }
     m.m2 = m2;
+    return m;
+}
+
+} // namespace
+
+// Every value finite (the usual case): a mean taken plainly, then the sum of
+// the distances from it and of their squares, which give the exact mean as
+// that mean plus their average, and the centred sum of squares without
+// cancellation (the distances are of the spread's size, not the mean's).
+// Four lanes, so the additions do not wait on each other.
+Moments Moments::of(const double *ys, std::size_t begin, std::size_t end, double factor)
+{
+    if (begin >= end)
+        return {};
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0, gaps = 0;
+    std::size_t i = begin;
+    for (; i + 4 <= end; i += 4) {
+        const double v0 = ys[i] * factor, v1 = ys[i + 1] * factor, v2 = ys[i + 2] * factor, v3 = ys[i + 3] * factor;
+        s0 += v0;
+        s1 += v1;
+        s2 += v2;
+        s3 += v3;
+        // NaN for a NaN or an infinity, else 0.
+        gaps += (v0 - v0) + (v1 - v1) + (v2 - v2) + (v3 - v3);
+    }
+    for (; i < end; ++i) {
+        const double v = ys[i] * factor;
+        s0 += v;
+        gaps += v - v;
+    }
+    if (!(gaps == 0))
+        return withGaps(ys, begin, end, factor);
+    const double n = static_cast<double>(end - begin);
+    const double m0 = ((s0 + s1) + (s2 + s3)) / n;
+    double a0 = 0, a1 = 0, a2 = 0, a3 = 0, q0 = 0, q1 = 0, q2 = 0, q3 = 0;
+    for (i = begin; i + 4 <= end; i += 4) {
+        const double d0 = ys[i] * factor - m0, d1 = ys[i + 1] * factor - m0;
+        const double d2 = ys[i + 2] * factor - m0, d3 = ys[i + 3] * factor - m0;
+        a0 += d0;
+        a1 += d1;
+        a2 += d2;
+        a3 += d3;
+        q0 += d0 * d0;
+        q1 += d1 * d1;
+        q2 += d2 * d2;
+        q3 += d3 * d3;
+    }
+    for (; i < end; ++i) {
+        const double d = ys[i] * factor - m0;
+        a0 += d;
+        q0 += d * d;
+    }
+    const double away = (a0 + a1) + (a2 + a3), squares = (q0 + q1) + (q2 + q3);
+    Moments m;
+    m.n = n;
+    twoSum(m0, away / n, m.meanHi, m.meanLo);
+    m.m2 = std::max(0.0, squares - away * (away / n));
     return m;
 }
 
