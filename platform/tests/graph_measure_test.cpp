@@ -298,6 +298,8 @@ TEST(GraphCursors, PlacedByClicksSnappedToThePlotAndReadInTheBox)
     QTest::mouseClick(&g.w, Qt::LeftButton, Qt::NoModifier, g.at(55, 27.5));
     EXPECT_EQ(g.w.measureCursor(1).x, 55.0);
     EXPECT_EQ(g.w.measureCursor(0).x, 20.0);
+    move(g.w, g.at(20, 40) + QPoint(3, 0));
+    EXPECT_EQ(g.w.cursor().shape(), Qt::SizeHorCursor); // the pointer says a line can be taken
     drag(g.w, g.at(20, 40), g.at(30.2, 40));
     EXPECT_EQ(g.w.measureCursor(0).x, 30.0);
     EXPECT_FALSE(g.w.isViewChanged()); // no zoom rectangle on the way
@@ -392,6 +394,8 @@ TEST(GraphCursors, TheBoxMovesWithTheMouseAndStaysOnTheArea)
     const QRect area = g.w.currentGeometry().area;
     ASSERT_FALSE(box.isEmpty());
     EXPECT_TRUE(area.contains(box));
+    move(g.w, box.center());
+    EXPECT_EQ(g.w.cursor().shape(), Qt::SizeAllCursor);
     drag(g.w, box.center(), box.center() + QPoint(40, 90));
     EXPECT_EQ(g.w.measureBoxRect(g.w.size()), box.translated(40, 90));
     EXPECT_FALSE(g.w.isViewChanged());

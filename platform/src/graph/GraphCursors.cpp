@@ -318,23 +318,20 @@ void GraphWidget::Private::paintMeasure(QPainter &p, const Layout &L, const QFon
 
 // ---- The mouse and keys ------------------------------------------------------------
 
-// A press on the box grabs it; one on a cursor's line grabs that cursor.
-bool GraphWidget::cursorPress(QMouseEvent *event)
+// What the left button would take at a pixel: the box (2), a cursor's
+// line (0 or 1), or nothing (-1).
+int GraphWidget::measureGrab(QPoint at) const
 {
-    Measure &m = d->measure;
-    if (event->button() != Qt::LeftButton || (!m.cursorsShown && !m.statisticsShown))
-        return false;
-    const QPoint at = event->position().toPoint();
-    const QRect box = measureBoxRect(size());
-    if (box.contains(at)) {
-        m.draggingBox = true;
-        m.boxGrab = at - box.topLeft();
-        setCursor(Qt::SizeAllCursor);
-        return true;
-    }
+    const Measure &m = d->measure;
+    if (!m.cursorsShown && !m.statisticsShown)
+        return -1;
+    if (measureBoxRect(size()).contains(at))
+        return 2;
     if (!m.cursorsShown)
-        return false;
+        return -1;
     const Geometry g = currentGeometry();
+    if (!g.area.contains(at))
+        return -1;
     int nearest = -1;
     double distance = kGrab + 0.5;
     for (int k : {0, 1}) {
@@ -346,10 +343,25 @@ bool GraphWidget::cursorPress(QMouseEvent *event)
             distance = dx;
         }
     }
-    if (nearest < 0)
+    return nearest;
+}
+
+// A press on the box grabs it; one on a cursor's line grabs that cursor.
+bool GraphWidget::cursorPress(QMouseEvent *event)
+{
+    Measure &m = d->measure;
+    const QPoint at = event->position().toPoint();
+    const int grab = event->button() == Qt::LeftButton ? measureGrab(at) : -1;
+    if (grab < 0)
         return false;
-    m.draggedCursor = nearest;
-    m.active = nearest;
+    if (grab == 2) {
+        m.draggingBox = true;
+        m.boxGrab = at - measureBoxRect(size()).topLeft();
+        setCursor(Qt::SizeAllCursor);
+        return true;
+    }
+    m.draggedCursor = grab;
+    m.active = grab;
     setCursor(Qt::SizeHorCursor);
     return true;
 }

@@ -570,7 +570,11 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event)
     }
     case Pointer::Drag::None: {
         const Geometry g = currentGeometry();
-        setCursor(g.area.contains(at) ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor) : Qt::ArrowCursor);
+        const int grab = ptr->spaceHeld ? -1 : measureGrab(at);
+        setCursor(grab == 2                ? Qt::SizeAllCursor
+                  : grab >= 0              ? Qt::SizeHorCursor
+                  : g.area.contains(at)    ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor)
+                                           : Qt::ArrowCursor);
         updateReadout(g);
         break;
     }

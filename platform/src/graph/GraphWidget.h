@@ -237,6 +237,7 @@ private:
     void paintPointerMarks(QPainter &p, const QRect &area);
     // The cursors' share of the mouse and keys (GraphCursors.cpp): true when
     // the event was theirs.
+    int measureGrab(QPoint at) const;
     bool cursorPress(QMouseEvent *event);
     bool cursorMove(QMouseEvent *event);
     bool cursorRelease(QMouseEvent *event);
