@@ -177,10 +177,16 @@ int latencyBench(const std::string &path, long long points, int rounds)
         appendTo(fd, more);
         while (shownPoints(graph) < at && seconds() - t0 < 10)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        graph->repaint(); // painted now, not when the loop next gets to it
+        // Painted now, as the graph asked (the part that changed, or all of
+        // it), not when the loop next gets to it.
+        QApplication::sendPostedEvents();
         times.push_back(seconds() - t0);
     }
     close(fd);
+    std::printf("each round, ms:");
+    for (double t : times)
+        std::printf(" %.1f", 1000 * t);
+    std::printf("\n");
     std::sort(times.begin(), times.end());
     std::printf("1,000 records appended to a %lld-point plot until shown: median %.1f ms, best %.1f ms, worst %.1f ms "
                 "(%d rounds)\n",

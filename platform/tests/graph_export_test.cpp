@@ -288,7 +288,7 @@ TEST(GraphMenu, ListsItsEntriesAndResetsOnlyAChangedView)
         texts.push_back(a->isSeparator() ? "-" : a->text().toStdString());
     const std::vector<std::string> expected = {
         "보기 되돌리기\tHome, 두 번 클릭", "-", "그림 복사", "그림을 PNG로 저장…",
-        "그림을 SVG로 저장…", "-", "마우스와 키…"};
+        "그림을 SVG로 저장…", "-", "측정 커서\tC", "통계\tS", "점 복사", "점을 CSV로 저장...", "-", "마우스와 키…"};
     EXPECT_EQ(texts, expected);
     QAction *reset = action(g.w, "graphResetView");
     ASSERT_NE(reset, nullptr);

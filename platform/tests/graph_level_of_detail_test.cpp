@@ -401,11 +401,11 @@ TEST(LevelOfDetail, AnExtensionPaintsOnlyItsColumnsAndTheSamePicture)
         const Series *data = nullptr;                   // the noisy sine unless given
     };
     const Case cases[] = {
-        {"lines and markers, axes following", lookOf(1, 13)},
-        {"a line alone", lookOf(0, 13)},
-        {"markers alone", lookOf(2, 3)},
-        {"a marker every 4th point", lookOf(1, 13, 0, 4)},
-        {"dashed", lookOf(1, 4, 1)},
+        {"lines and markers, axes following", lookOf(1, 13), std::nullopt},
+        {"a line alone", lookOf(0, 13), std::nullopt},
+        {"markers alone", lookOf(2, 3), std::nullopt},
+        {"a marker every 4th point", lookOf(1, 13, 0, 4), std::nullopt},
+        {"dashed", lookOf(1, 4, 1), std::nullopt},
         {"zoomed where it grows", lookOf(1, 13), std::make_pair(190000.0, 260000.0)},
         {"zoomed to points far apart", lookOf(1, 13), std::make_pair(199950.0, 200150.0)},
         {"under another plot", lookOf(1, 13), std::nullopt, true},

@@ -41,6 +41,17 @@ Extent scan(const double *ys, std::size_t begin, std::size_t end)
     return {std::min({lo0, lo1, lo2, lo3}), std::max({hi0, hi1, hi2, hi3}), missing};
 }
 
+// The largest finite |y| of ys[begin, end); 0 when none.
+double largestFinite(const double *ys, std::size_t begin, std::size_t end)
+{
+    double big = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        const double a = std::fabs(ys[i]);
+        big = a > big && a <= std::numeric_limits<double>::max() ? a : big;
+    }
+    return big;
+}
+
 } // namespace
 
 void LevelOfDetail::clear()
@@ -65,6 +76,18 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
     }
     // What lies before `from` is kept only as far as it was summarised.
     from = std::min({from, n, n_});
+    // The scale of the moments: set afresh when everything is summarised
+    // again, and everything is when new points outgrow it.
+    if (from == 0) {
+        exponent_ = scaleExponent(largestFinite(ys, 0, n));
+    } else {
+        const double big = largestFinite(ys, from, n);
+        if (big > std::ldexp(1.0, exponent_)) {
+            exponent_ = scaleExponent(std::max(big, largestFinite(ys, 0, from)));
+            from = 0;
+        }
+    }
+    const double factor = std::ldexp(1.0, -exponent_);
     n_ = n;
     if (levels_.empty())
         levels_.emplace_back();
@@ -75,7 +98,8 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
     for (std::size_t j = changed; j < fine.size(); ++j) {
         const std::size_t begin = j * kBlock, end = std::min(n, begin + kBlock);
         const Extent e = scan(ys, begin, end);
-        fine[j] = e.missing ? Block{kNaN, kNaN} : Block{e.lo, e.hi};
+        const Moments m = Moments::of(ys, begin, end, factor);
+        fine[j] = e.missing ? Block{kNaN, kNaN, m} : Block{e.lo, e.hi, m};
     }
     // Each coarser level from the blocks of the one below, up to one block.
     std::size_t level = 0;
@@ -89,11 +113,12 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
         for (std::size_t j = changed; j < above.size(); ++j) {
             const std::size_t begin = j * kFan, end = std::min(below.size(), begin + kFan);
             Block b = below[begin];
-            for (std::size_t c = begin + 1; c < end && !std::isnan(b.lo); ++c) {
+            for (std::size_t c = begin + 1; c < end; ++c) {
                 const Block &o = below[c];
-                if (std::isnan(o.lo)) {
-                    b = o;
-                    break;
+                b.m.add(o.m);
+                if (std::isnan(b.lo) || std::isnan(o.lo)) {
+                    b.lo = b.hi = kNaN;
+                    continue;
                 }
                 b.lo = std::min(b.lo, o.lo);
                 b.hi = std::max(b.hi, o.hi);
@@ -232,6 +257,115 @@ void LevelOfDetail::markRows(const double *ys, std::size_t begin, std::size_t en
                 mark(ys[i]);
         },
         [&](std::size_t level, std::size_t j) { markBlock(ys, level, j, mark); });
+}
+
+std::size_t LevelOfDetail::blockBegin(std::size_t level, std::size_t index) const
+{
+    std::size_t span = kBlock;
+    for (std::size_t l = 0; l < level; ++l)
+        span *= kFan;
+    return index * span;
+}
+
+std::size_t LevelOfDetail::blockEnd(std::size_t level, std::size_t index) const
+{
+    return std::min(n_, blockBegin(level, index + 1));
+}
+
+Moments LevelOfDetail::moments(const double *ys, std::size_t begin, std::size_t end) const
+{
+    const double factor = std::ldexp(1.0, -exponent_);
+    Moments all;
+    pieces(
+        begin, end, [&](std::size_t a, std::size_t b) { all.add(Moments::of(ys, a, b, factor)); },
+        [&](std::size_t level, std::size_t j) { all.add(levels_[level][j].m); });
+    return all;
+}
+
+// The first index of the block whose y is `value`, the least (or greatest)
+// finite y of the block; the block's end when not found.
+std::size_t LevelOfDetail::locate(const double *ys, std::size_t level, std::size_t index, double value, bool least) const
+{
+    if (level == 0) {
+        const std::size_t begin = blockBegin(0, index), end = blockEnd(0, index);
+        for (std::size_t i = begin; i < end; ++i)
+            if (ys[i] == value)
+                return i;
+        return end;
+    }
+    const std::size_t begin = index * kFan, end = std::min(levels_[level - 1].size(), begin + kFan);
+    for (std::size_t c = begin; c < end; ++c) {
+        const Block &b = levels_[level - 1][c];
+        const bool clean = b.m.n == static_cast<double>(blockEnd(level - 1, c) - blockBegin(level - 1, c));
+        // A block whose y are all finite holds the value only as its extreme.
+        if (clean && (least ? b.lo : b.hi) != value)
+            continue;
+        const std::size_t at = locate(ys, level - 1, c, value, least);
+        if (at < blockEnd(level - 1, c))
+            return at;
+    }
+    return blockEnd(level, index);
+}
+
+namespace {
+
+// Takes ys[i] into the peaks found so far; of equal values the first.
+void takePeak(LevelOfDetail::Peaks &p, const double *ys, std::size_t i)
+{
+    const double v = ys[i];
+    if (!std::isfinite(v))
+        return;
+    if (!p.found) {
+        p = {true, i, i};
+        return;
+    }
+    if (v < ys[p.min] || (v == ys[p.min] && i < p.min))
+        p.min = i;
+    if (v > ys[p.max] || (v == ys[p.max] && i < p.max))
+        p.max = i;
+}
+
+} // namespace
+
+void LevelOfDetail::blockPeaks(const double *ys, std::size_t level, std::size_t index, Peaks &p) const
+{
+    const Block &b = levels_[level][index];
+    const std::size_t begin = blockBegin(level, index), end = blockEnd(level, index);
+    if (b.m.n == 0)
+        return;
+    if (b.m.n == static_cast<double>(end - begin)) {
+        // Every y finite: the extremes are the block's, found where they lie
+        // only when they compete.
+        const bool lower = !p.found || b.lo < ys[p.min] || (b.lo == ys[p.min] && begin < p.min);
+        const bool higher = !p.found || b.hi > ys[p.max] || (b.hi == ys[p.max] && begin < p.max);
+        if (lower || higher) {
+            const std::size_t lo = lower ? locate(ys, level, index, b.lo, true) : p.min;
+            const std::size_t hi = higher ? locate(ys, level, index, b.hi, false) : p.max;
+            p = {true, lo, hi};
+        }
+        return;
+    }
+    if (level == 0) {
+        for (std::size_t i = begin; i < end; ++i)
+            takePeak(p, ys, i);
+        return;
+    }
+    const std::size_t first = index * kFan, last = std::min(levels_[level - 1].size(), first + kFan);
+    for (std::size_t c = first; c < last; ++c)
+        blockPeaks(ys, level - 1, c, p);
+}
+
+LevelOfDetail::Peaks LevelOfDetail::peaks(const double *ys, std::size_t begin, std::size_t end) const
+{
+    Peaks p;
+    pieces(
+        begin, end,
+        [&](std::size_t a, std::size_t b) {
+            for (std::size_t i = a; i < b; ++i)
+                takePeak(p, ys, i);
+        },
+        [&](std::size_t level, std::size_t j) { blockPeaks(ys, level, j, p); });
+    return p;
 }
 
 } // namespace platform::graph

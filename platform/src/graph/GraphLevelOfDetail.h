@@ -21,12 +21,18 @@
 // points are added or taken back: only the blocks from the first changed
 // point on are computed again.
 //
-// Room for statistics of a view (mean, spread) is a sum and a sum of squares
-// per block beside the extremes; they are not kept yet.
+// For the statistics of a view, a block also keeps the moments of its
+// finite y (count, mean, centred sum of squares; GraphMoments.h), combined
+// pairwise from the blocks below, so a range's mean and spread come from
+// O(log N) blocks as exactly as from reading every point. Its least and
+// greatest finite y, and where they lie, come from the extremes of the
+// blocks whose y are all finite; a block with a NaN or an infinity is
+// opened down to its points.
 #pragma once
 
 #include "AxisMap.h"
 #include "GraphClip.h"
+#include "GraphMoments.h"
 #include "platform/PlatformExport.h"
 
 #include <cstddef>
@@ -80,17 +86,34 @@ public:
     // Whether a y of ys[begin, end) lies in [lo, hi].
     bool anyWithin(const double *ys, std::size_t begin, std::size_t end, double lo, double hi) const;
 
+    // The moments of the finite y of ys[begin, end), scaled by 2^-exponent().
+    Moments moments(const double *ys, std::size_t begin, std::size_t end) const;
+    int exponent() const { return exponent_; }
+    // Where the least and the greatest finite y of ys[begin, end) lie (the
+    // first of equal ones); `found` false when none is finite.
+    struct Peaks {
+        bool found = false;
+        std::size_t min = 0, max = 0;
+    };
+    Peaks peaks(const double *ys, std::size_t begin, std::size_t end) const;
+
 private:
     struct Block {
         double lo, hi; // both NaN when a y of the block is
+        Moments m;     // of its finite y
     };
     template <typename Points, typename Blocks>
     void pieces(std::size_t begin, std::size_t end, Points points, Blocks blocks) const;
     void markBlock(const double *ys, std::size_t level, std::size_t index, const RowMarker &mark) const;
     bool blockWithin(const double *ys, std::size_t level, std::size_t index, double lo, double hi) const;
+    std::size_t blockBegin(std::size_t level, std::size_t index) const;
+    std::size_t blockEnd(std::size_t level, std::size_t index) const;
+    void blockPeaks(const double *ys, std::size_t level, std::size_t index, Peaks &p) const;
+    std::size_t locate(const double *ys, std::size_t level, std::size_t index, double value, bool least) const;
 
     std::vector<std::vector<Block>> levels_;
     std::size_t n_ = 0;
+    int exponent_ = 0;
 };
 
 } // namespace platform::graph

@@ -216,6 +216,63 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
     MessagePopup(ansiSay("그림 저장", "Save picture").c_str(), message.c_str());
 }
 
+// ---- Points ---------------------------------------------------------------------
+
+// A spreadsheet takes at most 1,048,576 rows: more points than fit with
+// the header are not copied, and the message says to save them as CSV.
+constexpr std::size_t kMaxCopiedPoints = 1048575;
+
+// Copying or saving millions of points takes a moment: the pointer says so.
+struct Busy {
+    Busy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Busy() { QGuiApplication::restoreOverrideCursor(); }
+};
+
+void copyPoints(GraphWidget &graph)
+{
+    const std::size_t n = graph.visiblePointCount();
+    if (n > kMaxCopiedPoints) {
+        const std::string message =
+            toAnsi(say("보이는 점이 %1개로, 스프레드시트 한 장에 들어가는 %2개보다 많아 복사하지 않았습니다.\n"
+                       "확대해서 점을 줄이거나 \"점을 CSV로 저장...\"을 쓰십시오.",
+                       "%1 points are visible, more than the %2 a spreadsheet holds; nothing was copied.\n"
+                       "Zoom in to fewer points, or use \"Save points as CSV...\".")
+                       .arg(n)
+                       .arg(kMaxCopiedPoints))
+                .value_or(std::string());
+        MessagePopup(ansiSay("점 복사", "Copy points").c_str(), message.c_str());
+        return;
+    }
+    Busy busy;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(QString::fromUtf8(graph.pointsText(false)));
+}
+
+void savePointsAs(GraphWidget &graph)
+{
+    const QPointer<GraphWidget> alive(&graph);
+    char path[MAX_PATHNAME_LEN] = {};
+    const std::string title = ansiSay("점을 CSV로 저장", "Save points as CSV");
+    const std::string proposedName = ansiSay("그래프", "graph") + ".csv";
+    const int chosen = FileSelectPopup("", proposedName.c_str(), "*.csv", title.c_str(), VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
+    if (chosen <= VAL_NO_FILE_SELECTED || !*path || !alive)
+        return;
+    errno = 0;
+    bool saved;
+    {
+        Busy busy;
+        saved = graph.savePoints(path);
+    }
+    if (saved)
+        return;
+    const QString reason = failureReason(errno, path);
+    std::string message = ansiSay("점을 다음 이름으로 저장하지 못했습니다:\n", "The points could not be saved as\n") + path;
+    if (!reason.isEmpty())
+        message += "\n(" + toAnsi(reason).value_or(std::string()) + ")";
+    message += ansiSay("\n그 이름의 파일은 바뀌지 않았습니다.", "\nAny file of that name is unchanged.");
+    MessagePopup(title.c_str(), message.c_str());
+}
+
 void showHelp()
 {
     const std::string help = toAnsi(GraphWidget::helpText()).value_or(std::string());
@@ -247,8 +304,21 @@ QMenu *menuOf(GraphWidget *graph)
     add("graphSaveSvg", say("그림을 SVG로 저장…", "Save picture as SVG…"),
         [](GraphWidget &g) { savePictureAs(g, PictureFormat::Svg); });
     menu->addSeparator();
+    QAction *cursors = add("graphCursors", say("측정 커서\tC", "Measurement cursors\tC"),
+                           [](GraphWidget &g) { g.setCursorsShown(!g.cursorsShown()); });
+    QAction *statistics = add("graphStatistics", say("통계\tS", "Statistics\tS"),
+                              [](GraphWidget &g) { g.setStatisticsShown(!g.statisticsShown()); });
+    cursors->setCheckable(true);
+    statistics->setCheckable(true);
+    add("graphCopyPoints", say("점 복사", "Copy points"), copyPoints);
+    add("graphSavePoints", say("점을 CSV로 저장...", "Save points as CSV..."), savePointsAs);
+    menu->addSeparator();
     add("graphHelp", say("마우스와 키…", "Mouse and keys…"), [](GraphWidget &) { showHelp(); });
-    QObject::connect(menu, &QMenu::aboutToShow, reset, [graph, reset] { reset->setEnabled(graph->isViewChanged()); });
+    QObject::connect(menu, &QMenu::aboutToShow, reset, [graph, reset, cursors, statistics] {
+        reset->setEnabled(graph->isViewChanged());
+        cursors->setChecked(graph->cursorsShown());
+        statistics->setChecked(graph->statisticsShown());
+    });
     return menu;
 }
 

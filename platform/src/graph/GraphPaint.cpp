@@ -131,6 +131,7 @@ void GraphWidget::Private::paint(QPainter &p, const Layout &L, QSize size, const
         paintPlot(p, *plot, f, key, columns);
     p.restore();
     paintLegend(p, L);
+    paintMeasure(p, L, QFontMetrics(p.font(), p.device()));
 }
 
 void GraphWidget::paintPicture(QPainter &p, QSize size)
@@ -160,7 +161,9 @@ bool GraphWidget::Private::samePainted(const Layout &L, QSize size) const
 void GraphWidget::Private::repaintExtended(GraphWidget &w, const Plot &plot, std::size_t keep, bool wasSorted)
 {
     changed = w.rect();
-    if (!painted.valid || !wasSorted || !plot.sortedX || keep == 0 || !w.isVisible()) {
+    // The measuring box gives figures of the points: it changes with them.
+    const bool measuring = measure.cursorsShown || measure.statisticsShown;
+    if (!painted.valid || measuring || !wasSorted || !plot.sortedX || keep == 0 || !w.isVisible()) {
         w.update();
         return;
     }

@@ -39,7 +39,7 @@ constexpr double kNotchZoom = 0.8;
 constexpr double kArrowPan = 0.1;
 
 // What a key does to the graph.
-enum class KeyAction { None, Reset, Cancel, Space, ZoomIn, ZoomOut, Pan, Step, Menu };
+enum class KeyAction { None, Reset, Cancel, Space, ZoomIn, ZoomOut, Pan, Step, Menu, Cursors, Statistics, Cursor };
 
 KeyAction actionOf(const QKeyEvent &key)
 {
@@ -55,9 +55,16 @@ KeyAction actionOf(const QKeyEvent &key)
     case Qt::Key_Minus: return plain ? KeyAction::ZoomOut : KeyAction::None;
     case Qt::Key_Left:
     case Qt::Key_Right:
+        if (mods == Qt::ShiftModifier)
+            return KeyAction::Cursor;
+        [[fallthrough]];
     case Qt::Key_Up:
     case Qt::Key_Down:
         return plain ? KeyAction::Pan : mods == Qt::ControlModifier ? KeyAction::Step : KeyAction::None;
+    case Qt::Key_C: return plain ? KeyAction::Cursors : KeyAction::None;
+    case Qt::Key_S: return plain ? KeyAction::Statistics : KeyAction::None;
+    case Qt::Key_1:
+    case Qt::Key_2: return plain ? KeyAction::Cursor : KeyAction::None;
     case Qt::Key_Menu: return plain ? KeyAction::Menu : KeyAction::None;
     case Qt::Key_F10: return mods == Qt::ShiftModifier ? KeyAction::Menu : KeyAction::None;
     default: return KeyAction::None;
@@ -329,9 +336,20 @@ void GraphWidget::endInteraction()
     ptr = nullptr;
 }
 
+bool GraphWidget::nearestPlotted(QPointF at, double radius, int &plot, std::size_t &index)
+{
+    const std::optional<Pointer::PointAt> hit = ptr->nearest(plots(), currentGeometry(), at, radius);
+    if (!hit)
+        return false;
+    plot = static_cast<int>(hit->first);
+    index = hit->second;
+    return true;
+}
+
 void GraphWidget::plotsChanged()
 {
     ptr->finders.clear();
+    measureChanged();
     // The keys' point goes with its plot, or with the points taken back.
     if (ptr->keyPlot && !ptr->keyPoint(plots()))
         ptr->keyPlot = nullptr;
@@ -376,6 +394,11 @@ QString GraphWidget::helpText()
                "Ctrl + ↑, ↓: 이전, 다음 플롯의 가장 가까운 점\n"
                "Home: 프로그램의 눈금으로 되돌리기\n"
                "Esc: 끌기 취소, 키로 고른 점 감추기\n"
+               "C: 측정 커서 켜기, 끄기 (클릭으로 놓고, 선을 끌어 옮깁니다)\n"
+               "1, 2: 키로 옮길 커서 고르기\n"
+               "Shift + ←, →: 커서를 이전, 다음 점으로\n"
+               "S: 보이는 범위(또는 두 커서 사이)의 통계 보이기, 감추기\n"
+               "측정 상자는 끌어서 옮길 수 있습니다\n"
                "메뉴 키 또는 Shift + F10: 이 메뉴 열기\n"
                "포인터가 그래프 위에 있으면, 포커스가 있는 입력란이나 목록이 쓰지 않는 키는 그래프가 받습니다",
                "Mouse wheel: zoom in or out about the pointer\n"
@@ -394,6 +417,11 @@ QString GraphWidget::helpText()
                "Ctrl + Up, Down: the nearest point of the previous, next plot\n"
                "Home: back to the program's scaling\n"
                "Esc: cancel a drag, hide the point the keys chose\n"
+               "C: measurement cursors on or off (click to place, drag a line to move it)\n"
+               "1, 2: choose the cursor the keys move\n"
+               "Shift + Left, Right: the cursor to the previous, next point\n"
+               "S: show or hide the statistics of the visible range (or between the cursors)\n"
+               "Drag the measuring box to move it\n"
                "Menu key or Shift + F10: open this menu\n"
                "With the pointer over the graph, the keys the focused text box or list does not use go to the graph");
 }
@@ -492,6 +520,10 @@ void GraphWidget::mousePressEvent(QMouseEvent *event)
         return;
     }
     const bool pan = event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && ptr->spaceHeld);
+    if (!pan && cursorPress(event)) {
+        event->accept();
+        return;
+    }
     if (pan) {
         ptr->drag = Pointer::Drag::Pan;
         ptr->panStart = g;
@@ -516,6 +548,10 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event)
         ptr->keyPlot = nullptr;
     ptr->hoverAt = at;
     pointerOver(true);
+    if (cursorMove(event)) {
+        event->accept();
+        return;
+    }
     switch (ptr->drag) {
     case Pointer::Drag::Pan: {
         const Geometry &g = ptr->panStart;
@@ -534,7 +570,11 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event)
     }
     case Pointer::Drag::None: {
         const Geometry g = currentGeometry();
-        setCursor(g.area.contains(at) ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor) : Qt::ArrowCursor);
+        const int grab = ptr->spaceHeld ? -1 : measureGrab(at);
+        setCursor(grab == 2                ? Qt::SizeAllCursor
+                  : grab >= 0              ? Qt::SizeHorCursor
+                  : g.area.contains(at)    ? (ptr->spaceHeld ? Qt::OpenHandCursor : Qt::CrossCursor)
+                                           : Qt::ArrowCursor);
         updateReadout(g);
         break;
     }
@@ -545,6 +585,10 @@ void GraphWidget::mouseMoveEvent(QMouseEvent *event)
 void GraphWidget::mouseReleaseEvent(QMouseEvent *event)
 {
     const Pointer::Drag drag = ptr->drag;
+    if (cursorRelease(event)) {
+        event->accept();
+        return;
+    }
     if (drag == Pointer::Drag::None) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -564,6 +608,8 @@ void GraphWidget::mouseReleaseEvent(QMouseEvent *event)
         const QPoint span = to - ptr->pressAt;
         if (std::abs(span.x()) >= kMinRectangle && std::abs(span.y()) >= kMinRectangle)
             zoomToPixels(QRectF(QPointF(ptr->pressAt), QPointF(to)).normalized());
+        else if (!ptr->rectangleShown && cursorsShown())
+            cursorClick(ptr->pressAt); // a click, not a rectangle
         ptr->rectangleShown = false;
         update();
     }
@@ -659,6 +705,14 @@ void GraphWidget::keyPressEvent(QKeyEvent *event)
             Pointer::pan(*this, event->key());
         break;
     case KeyAction::Step: ptr->step(*this, event->key()); break;
+    case KeyAction::Cursors: setCursorsShown(!cursorsShown()); break;
+    case KeyAction::Statistics: setStatisticsShown(!statisticsShown()); break;
+    case KeyAction::Cursor:
+        if (!cursorKey(event)) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        break;
     case KeyAction::Menu: {
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
         contextMenuEvent(&menu);
@@ -722,7 +776,7 @@ bool GraphWidget::takesKey(const QKeyEvent &key, QWidget *receiver) const
     const KeyAction action = actionOf(key);
     if (key.type() == QEvent::KeyRelease)
         return action == KeyAction::Space && ptr->spaceHeld; // the release of a space it took
-    if (action == KeyAction::None || action == KeyAction::Menu)
+    if (action == KeyAction::None || action == KeyAction::Menu || (action == KeyAction::Cursor && !cursorsShown()))
         return false;
     // A drag that began on the graph ends with Esc wherever the focus is.
     if (action == KeyAction::Cancel)

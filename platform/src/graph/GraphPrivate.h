@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GraphAxisScale.h"
+#include "GraphCursors.h"
 #include "GraphDrawing.h"
 #include "GraphLayout.h"
 #include "GraphPlotStore.h"
@@ -16,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -55,6 +57,7 @@ struct GraphWidget::Private {
     QSize pictureSize;
     bool reduce = true;
     bool levelOfDetail = true;
+    Measure measure;
     Drawing scratch;
     std::vector<std::uint8_t> rowMarks;
     // The layout of the last paint of the whole widget. While it stays,
@@ -86,6 +89,13 @@ struct GraphWidget::Private {
     // After points of `plot` from `keep` on changed (`wasSorted`: its x
     // ascended before): the widget, or only the columns that changed.
     void repaintExtended(GraphWidget &w, const Plot &plot, std::size_t keep, bool wasSorted);
+    // The measuring (GraphCursors.cpp): the cursors' lines, the box and its
+    // lines for a visible x range.
+    const Plot *plotOf(int handle) const;
+    std::pair<double, double> measuredRange(double xlo, double xhi) const;
+    const QStringList &measureLines(double xlo, double xhi);
+    QRect measureBox(const Layout &L, const QFontMetrics &fm);
+    void paintMeasure(QPainter &p, const Layout &L, const QFontMetrics &fm);
 };
 
 } // namespace platform

@@ -15,7 +15,12 @@
 //   GraphLegend      the box naming the plots
 //   GraphPaint       the whole picture: frame, grid, ticks, plots, legend
 //   GraphPointer     the mouse and keys, and the value readout
-//   GraphMenu        the context menu: copying and saving pictures
+//   GraphMoments     count, mean and spread of values, combined pairwise
+//   GraphStatistics  the statistics of a plot's points in an x range
+//   GraphCursors     the measurement cursors and the box of what they and
+//                    the statistics measure
+//   GraphPoints      the visible points as text, for the clipboard and CSV
+//   GraphMenu        the context menu: copying and saving pictures and points
 // This file holds the program's settings: scaling, colours, title.
 
 #include "GraphPrivate.h"

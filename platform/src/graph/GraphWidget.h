@@ -9,12 +9,15 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QByteArray>
 #include <QWidget>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 class QKeyEvent;
+class QMouseEvent;
 class QPainter;
 
 namespace platform {
@@ -153,6 +156,58 @@ public:
     // pointer's marks) at any size, onto any paint device.
     void paintPicture(QPainter &p, QSize size);
     QImage picture(QSize size);
+
+    // ---- Measuring (GraphCursors.cpp, GraphStatistics.cpp) ---------------------
+    // Two measurement cursors: vertical lines at the x of a point of the plot
+    // each was placed on. Their x stays through zoom, pan, resize and growth;
+    // a box on the graph (which the mouse moves) gives their x, Δx, and each
+    // plot's y at them (its point nearest in x) with Δy. Pictures show them.
+    void setCursorsShown(bool on);
+    bool cursorsShown() const;
+    struct MeasureCursor {
+        bool placed = false;
+        int plot = 0;          // position in plots(), from 0
+        std::size_t index = 0; // the point it is snapped to
+        double x = 0;
+    };
+    MeasureCursor measureCursor(int which) const; // which: 0 or 1
+    // Places cursor `which` on a point of a plot (position in plots());
+    // false when there is no such finite point.
+    bool placeCursor(int which, int plot, std::size_t index);
+    // The statistics of what is shown, per plot: over its points whose x
+    // lies in the visible x range, or between the cursors while both are
+    // placed and shown. The standard deviation is the population's (divided
+    // by the count).
+    void setStatisticsShown(bool on);
+    bool statisticsShown() const;
+    struct Statistics {
+        int plot = 0; // position in plots()
+        std::size_t count = 0;
+        double min = 0, xAtMin = 0, max = 0, xAtMax = 0;
+        double mean = 0, stdDev = 0, rms = 0;
+    };
+    std::vector<Statistics> statistics() const;
+    // The x range the statistics and the copied points cover.
+    std::pair<double, double> measuredRange() const;
+    // The lines of the measuring box (empty when neither is shown), and
+    // where it is drawn at a size.
+    QStringList measureText() const;
+    QRect measureBoxRect(QSize size) const;
+    // A plot's name as measurements give it: its own, or "플롯 N" (its
+    // position from 1) when it has none.
+    QString measureName(int plot) const;
+
+    // The visible points of every plot (x within the visible x range, both
+    // values finite), with a header line: tab-separated for the clipboard,
+    // or CSV in UTF-8 ("," and "."); columns x, y for one plot, and the
+    // plot's name before them for several. Each value is the shortest text
+    // that reads back as the same double. pointsFile writes the CSV through
+    // a new file renamed over `cp949Path` (all or nothing); false when
+    // nothing was written.
+    std::size_t visiblePointCount() const;
+    QByteArray pointsText(bool csv) const;
+    bool savePoints(const char *cp949Path) const;
+
     // The size the menu proposes for a saved picture: the last one saved
     // (or set); invalid until then, when the graph's own size is proposed.
     void setPictureSize(QSize size);
@@ -184,6 +239,17 @@ private:
     void pointerOver(bool over);
     bool takesKey(const QKeyEvent &key, QWidget *receiver) const;
     void paintPointerMarks(QPainter &p, const QRect &area);
+    // The cursors' share of the mouse and keys (GraphCursors.cpp): true when
+    // the event was theirs.
+    int measureGrab(QPoint at) const;
+    bool cursorPress(QMouseEvent *event);
+    bool cursorMove(QMouseEvent *event);
+    bool cursorRelease(QMouseEvent *event);
+    bool cursorKey(QKeyEvent *event);
+    void cursorClick(QPoint at);
+    // The plotted point nearest `at` within `radius` pixels (GraphPointer.cpp).
+    bool nearestPlotted(QPointF at, double radius, int &plot, std::size_t &index);
+    void measureChanged();
     template <typename RangeFor>
     void settleView(bool axes[2], RangeFor rangeFor);
 
