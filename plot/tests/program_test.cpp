@@ -1169,6 +1169,7 @@ TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)
     ASSERT_FALSE(label.empty());
     EXPECT_EQ(std::system((bare + "--help | grep -qF \"'" + label + "'\"").c_str()), 0) << label;
     EXPECT_EQ(std::system((bare + "--help | grep -q -- '--version  버전 정보'").c_str()), 0);
+    EXPECT_EQ(std::system((bare + "--help | grep -q -- '--export 출력 \\[--number'").c_str()), 0);
 }
 
 TEST(ProgramBinary, MissingPanelResourceEndsWithMinusOneAndNoWindow)
