@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Plot_Quenfy_common.h"
+#include "RemoveTree.h"
 #include "graph/GraphWidget.h"
 
 #include "platform/Platform.h"
@@ -19,6 +20,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -91,5 +94,28 @@ inline void savePicture(const std::string &path, int width, int height)
         action->trigger();
     platform::testing::setPopupAnswerer(nullptr);
 }
+
+// A test in a folder of its own, removed after it.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/quenfyXXXXXX";
+        ASSERT_TRUE(mkdtemp(tmpl));
+        dir = tmpl;
+        // Each test starts as on a first run, and no run touches the home.
+        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
+    }
+    void TearDown() override { removeTree(dir); }
+
+    std::string write(const std::string &name, const std::string &content)
+    {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    std::string dir;
+};
 
 } // namespace

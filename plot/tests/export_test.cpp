@@ -63,25 +63,13 @@ struct Outcome {
     std::string err; // standard error
 };
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public ProgramTest {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/quenfyexportXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
+        ProgramTest::SetUp();
         ASSERT_EQ(mkdir((dir + "/home").c_str(), 0700), 0);
         ASSERT_EQ(mkdir((dir + "/out").c_str(), 0700), 0);
-        // The window of the same test keeps its settings apart from the command's.
-        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    }
-    void TearDown() override { removeTree(dir); }
-
-    std::string write(const std::string &name, const std::string &content)
-    {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
     }
 
     // The program with nothing in its environment but PATH and HOME.
@@ -100,7 +88,6 @@ protected:
         return r;
     }
 
-    std::string dir;
 };
 
 // Records of three numbers in turn, with values that take all 17 digits,

@@ -92,28 +92,6 @@ std::string graphTitle()
     return platform::cp949ToUtf8(title).value_or("?");
 }
 
-class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/quenfyXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
-        // Each test starts as on a first run, and no run touches the home.
-        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    }
-    void TearDown() override { removeTree(dir); }
-
-    std::string write(const std::string &name, const std::string &content)
-    {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
-    std::string dir;
-};
-
 TEST_F(ProgramTest, LoadsTypedPathAndPlotsTheSmallestNumber)
 {
     const std::string file = write("측정 a.list", "0.5 7 1\n1.5 3 12.25\n2.5 7 2\n3.5 5 -4\n");
