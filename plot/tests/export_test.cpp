@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,11 +73,16 @@ protected:
         ASSERT_EQ(mkdir((dir + "/out").c_str(), 0700), 0);
     }
 
-    // The program with nothing in its environment but PATH and HOME.
+    // The program with nothing in its environment but PATH and HOME (and,
+    // in a sanitizer build, the sanitizers' own settings).
     Outcome run(const std::vector<std::string> &args)
     {
         std::string command = "cd " + shellQuoted(dir) + " && env -i PATH=" + shellQuoted(std::getenv("PATH")) +
-                              " HOME=" + shellQuoted(dir + "/home") + " timeout 60 " + shellQuoted(PLOT_QUENFY_BINARY);
+                              " HOME=" + shellQuoted(dir + "/home");
+        for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char *value = std::getenv(name))
+                command += std::string(" ") + name + "=" + shellQuoted(value);
+        command += " timeout 60 " + shellQuoted(PLOT_QUENFY_BINARY);
         for (const std::string &a : args)
             command += " " + shellQuoted(a);
         command += " </dev/null >/dev/null 2>" + shellQuoted(dir + "/err");
@@ -156,8 +162,15 @@ TEST_F(ExportTest, RefusesEveryFaultyRequestAndLeavesNoFile)
         {"CSV in a missing folder", {"--export", out + "/none/o.csv", data}, "폴더가 없습니다"},
         {"OUT is a folder", {"--export", out + "/folder.png", data}, "저장하지 못했습니다"},
     };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Permissions do not stop the superuser from reading.
+    if (geteuid() != 0) {
+        const std::string locked = write("locked.list", kRecords);
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        all.push_back({"an unreadable FILE", {"--export", png, locked}, "읽을 권한이 없습니다"});
+    }
     const std::vector<std::string> before = entries(out);
-    for (const Case &c : cases) {
+    for (const Case &c : all) {
         SCOPED_TRACE(c.name);
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, 1);
