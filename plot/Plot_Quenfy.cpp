@@ -1,4 +1,5 @@
 // Plot_Quenfy: the entry and the callbacks of the one panel.
+#include "Export.h"
 #include "Paths.h"
 #include "Plot_Quenfy_common.h"
 #include "Session.h"
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
 {
     if (answerCommandLine(argc, argv))
         return 0;
+    if (quenfy::wantsExport(argc, argv))
+        return quenfy::exportWithoutWindow(argc, argv);
     // Qt takes its own options out of the vector: find the file first.
     const char *file = listArgument(argc, argv);
     if (InitCVIRTEEx(nullptr, argv, nullptr) == 0)
@@ -64,28 +67,32 @@ int main(int argc, char *argv[])
 
 // ---- Command line -----------------------------------------------------------
 
-// Prints a code page 949 text on a terminal, which speaks UTF-8.
-static void printText(FILE *to, const char *ansi)
-{
-    std::vector<char> utf8(std::strlen(ansi) * 3 / 2 + 1);
-    if (AnsiToUtf8(ansi, utf8.data(), utf8.size()) >= 0)
-        std::fputs(utf8.data(), to);
-}
-
 // --help and --version print their text and end the program (true), with
 // no display needed.
 static bool answerCommandLine(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            printText(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
+            quenfy::printAnsi(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
+                              "       Plot_Quenfy --export 출력 [--number N[,N...]] [--size 너비x높이] 파일\n"
                               ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
                               "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
                               "('데이터 파일 (.list)'에 적고 그리기를 누른 것과 같습니다).\n"
                               "마지막 파일, 번호, 창의 자리와 최근 파일은 다음에 시작할 때 돌아옵니다\n"
                               "($XDG_CONFIG_HOME/Plot_Quenfy/Plot_Quenfy.ini, 없으면 ~/.config/...).\n\n"
                               "  --help     이 도움말을 보이고 끝냅니다\n"
-                              "  --version  버전 정보를 보이고 끝냅니다\n");
+                              "  --version  버전 정보를 보이고 끝냅니다\n\n"
+                              "창 없이 내보내기 (화면이 없어도 됩니다; 설정은 읽기만 합니다):\n"
+                              "  --export 출력   출력이 .png나 .svg로 끝나면 그래프의 그림을, .csv로 끝나면\n"
+                              "                  고른 번호의 점을 파일에 적힌 차례대로 저장합니다\n"
+                              "                  (UTF-8, 첫 줄 number,x,y, 쉼표로 나누고 소수점은 \".\",\n"
+                              "                  값은 같은 double로 다시 읽히는 가장 짧은 글자)\n"
+                              "  --number N,...  내보낼 번호 (없으면 창이 처음 보일 번호). 여럿이면 창의\n"
+                              "                  '함께 볼 번호'처럼 한 그래프에 범례와 함께 그립니다\n"
+                              "  --size WxH      그림의 크기 (1에서 10000까지; 없으면 마지막으로 저장한\n"
+                              "                  그림의 크기, 그것도 없으면 1280x720)\n"
+                              "  성공하면 0으로 끝납니다. 오류가 나면 까닭을 표준 오류에 적고 1로 끝나며,\n"
+                              "  출력 파일은 만들지 않습니다 (있던 파일은 그대로 둡니다).\n");
             return true;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -115,7 +122,7 @@ static const char *listArgument(int argc, char *argv[])
         const size_t len = std::strlen(argv[i]);
         if (len > 5 && strcasecmp(argv[i] + len - 5, ".list") == 0) {
             std::fprintf(stderr, "Plot_Quenfy: %s: ", argv[i]);
-            printText(stderr, "경로가 너무 길거나 한글 코드(949)로 쓸 수 없는 글자가 있어 열지 않습니다.\n");
+            quenfy::printAnsi(stderr, "경로가 너무 길거나 한글 코드(949)로 쓸 수 없는 글자가 있어 열지 않습니다.\n");
             return nullptr;
         }
     }

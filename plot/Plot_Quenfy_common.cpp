@@ -5,6 +5,7 @@
 #include "ListFollow.h"
 #include "ListLoader.h"
 #include "StatusText.h"
+#include "TextCodes.h"
 #include "platform/Following.h"
 #include "platform/Platform.h"
 
@@ -35,8 +36,16 @@ char Buffer[PLOTQUENFY_PATH_LEN];
 
 namespace {
 
+bool g_withoutWindow = false;
+
+// Without a window nobody could answer a popup: the message goes to
+// standard error, and the program ends as having failed.
 [[noreturn]] void fatal(const char *message)
 {
+    if (g_withoutWindow) {
+        quenfy::printAnsi(stderr, std::string("Plot_Quenfy: ") + message + "\n");
+        std::exit(1);
+    }
     MessagePopup("정보", message);
     std::exit(0);
 }
@@ -648,4 +657,9 @@ void Quenfy_Limit_Points(long long most)
 {
     g_mostPoints = most;
     g_follower->limitPoints(most);
+}
+
+void Quenfy_Without_Window(int on)
+{
+    g_withoutWindow = on != 0;
 }

@@ -64,6 +64,10 @@ void Quenfy_Refuse_While_Loading(const char *path);
 // below an int's range.
 void Quenfy_Observe_Loads(void (*observer)(long long done, long long total));
 void Quenfy_Limit_Points(long long most);
+// Without a window (on): the conditions that end the program (too many
+// numbers, no memory) print their message on standard error and end it
+// with status 1 instead of showing a popup.
+void Quenfy_Without_Window(int on);
 // Draws that number's points in place of what the graph showed, with the
 // numbers ticked for comparing beside them; a number not in the table
 // leaves the graph alone.

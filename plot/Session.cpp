@@ -68,14 +68,20 @@ void write()
         complain("설정을 저장하지 못했습니다 (" + path + ")");
 }
 
+// Takes what was read as the session's settings.
+void takeSettings(SettingsRead read)
+{
+    if (!read.problem.empty())
+        complain(read.problem);
+    g_settings = std::move(read.settings);
+    g_numberPending = g_settings.hasNumber && !g_settings.file.empty();
+}
+
 } // namespace
 
 const Settings &restoreSession()
 {
-    SettingsRead read = readSettings(settingsPath(), screens());
-    if (!read.problem.empty())
-        complain(read.problem);
-    g_settings = std::move(read.settings);
+    takeSettings(readSettings(settingsPath(), screens()));
     const Settings &s = g_settings;
     if (s.window.width > 0) {
         SetPanelAttribute(panelHandle, ATTR_WIDTH, s.window.width);
@@ -85,10 +91,20 @@ const Settings &restoreSession()
     // Shown maximised, it keeps the place above to return to.
     if (s.maximized)
         SetPanelAttribute(panelHandle, ATTR_WINDOW_ZOOM, VAL_MAXIMIZE);
-    g_numberPending = s.hasNumber && !s.file.empty();
     fillRecentRing();
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, s.pictureWidth);
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, s.pictureHeight);
+    return g_settings;
+}
+
+const Settings &readSession()
+{
+    // No settings yet is no news here: nothing starts with defaults.
+    const std::string path = settingsPath();
+    SettingsRead read = readSettings(path, {});
+    if (path.empty() || !AnsiExists(path.c_str()))
+        read.problem.clear();
+    takeSettings(std::move(read));
     return g_settings;
 }
 

@@ -15,6 +15,11 @@ namespace quenfy {
 // what was read, for the program to take the last file from.
 const Settings &restoreSession();
 
+// Reads the settings file as restoreSession does, for a run without a
+// window: nothing goes on the panel, and the window's place is not
+// judged against screens there are none of. The file is never written.
+const Settings &readSession();
+
 // After `path` was loaded: first among the recent files, and saved.
 void sessionLoaded(const char *path);
 

@@ -207,6 +207,12 @@ std::string reasonText(int error)
 
 std::string fileProblemText(const FileCheck &check, const char *path)
 {
+    const std::string why = fileProblemReason(check, path);
+    return why.empty() ? why : why + ". 그래프는 바뀌지 않았습니다.";
+}
+
+std::string fileProblemReason(const FileCheck &check, const char *path)
+{
     std::string why;
     switch (check.problem) {
     case FileProblem::None: return {};
@@ -216,7 +222,7 @@ std::string fileProblemText(const FileCheck &check, const char *path)
     case FileProblem::NotRegular: why = "일반 파일이 아닙니다"; break;
     }
     // The path in quotes shows a blank at either end.
-    return why + " (\"" + std::string(path) + "\"). 그래프는 바뀌지 않았습니다.";
+    return why + " (\"" + std::string(path) + "\")";
 }
 
 } // namespace quenfy

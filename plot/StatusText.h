@@ -67,5 +67,7 @@ struct FileCheck {
 };
 FileCheck checkListFile(const char *path);
 std::string fileProblemText(const FileCheck &check, const char *path);
+// The same without what it means for the graph: why, and the path.
+std::string fileProblemReason(const FileCheck &check, const char *path);
 
 } // namespace quenfy

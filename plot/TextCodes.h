@@ -4,6 +4,7 @@
 
 #include "platform/AnsiFiles.h"
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,14 @@ inline std::optional<std::string> ansiOf(std::string_view utf8)
         return std::nullopt;
     out.resize(static_cast<size_t>(n));
     return out;
+}
+
+// Prints a code page 949 text where a terminal, which speaks UTF-8, shows
+// it; nothing when it cannot be converted.
+inline void printAnsi(std::FILE *to, const std::string &ansi)
+{
+    if (const auto utf8 = utf8Of(ansi))
+        std::fputs(utf8->c_str(), to);
 }
 
 } // namespace quenfy

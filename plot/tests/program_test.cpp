@@ -8,6 +8,7 @@
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
+#include "ProgramDriver.h"
 #include "RemoveTree.h"
 
 #include <QApplication>
@@ -43,46 +44,9 @@
 #include <unistd.h>
 #include <vector>
 
-int Plot_Quenfy_main(int argc, char *argv[]);
 extern "C" int rsNumber(int panel, int control, int event, void *callbackData, intptr_t data1, intptr_t data2);
 
 namespace {
-
-enum { BROWSE_BUTTON = 3, PLOT_BUTTON = 4 };
-
-char g_programName[] = "Plot_Quenfy";
-
-// Runs the program; `script` runs inside its event loop, then the window
-// is closed as a person closes it. Gives main's result.
-int runProgram(const std::function<void()> &script, std::vector<std::string> args = {g_programName})
-{
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QTimer::singleShot(0, [&] {
-        QWidget *window = platform::testing::panelWidget(panelHandle);
-        EXPECT_TRUE(window && window->isVisible());
-        script();
-        if (window)
-            window->close();
-    });
-    return Plot_Quenfy_main(static_cast<int>(args.size()), argv.data());
-}
-
-template <class W> W *control(int id) { return qobject_cast<W *>(platform::testing::controlWidget(panelHandle, id)); }
-
-void typePath(const std::string &utf8)
-{
-    QLineEdit *edit = control<QLineEdit>(PANEL_PATH);
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    for (QChar c : QString::fromStdString(utf8))
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
-void pressPlot() { QTest::mouseClick(control<QPushButton>(PLOT_BUTTON), Qt::LeftButton); }
 
 // The labels of a ring's items.
 std::vector<std::string> ringLabels(int id)
@@ -127,28 +91,6 @@ std::string graphTitle()
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, title);
     return platform::cp949ToUtf8(title).value_or("?");
 }
-
-class ProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/quenfyXXXXXX";
-        ASSERT_TRUE(mkdtemp(tmpl));
-        dir = tmpl;
-        // Each test starts as on a first run, and no run touches the home.
-        setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);
-    }
-    void TearDown() override { removeTree(dir); }
-
-    std::string write(const std::string &name, const std::string &content)
-    {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path;
-    }
-
-    std::string dir;
-};
 
 TEST_F(ProgramTest, LoadsTypedPathAndPlotsTheSmallestNumber)
 {
@@ -553,13 +495,6 @@ TEST_F(ProgramTest, AFileOnTheCommandLineIsLoadedAsIfPlotted)
 
 // ---- Comparing numbers -------------------------------------------------------
 
-void tickCompare(int row)
-{
-    const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, row);
-    ASSERT_TRUE(box.widget);
-    QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
-}
-
 struct Shown {
     int color;
     std::string name; // UTF-8
@@ -704,23 +639,6 @@ void pickFromList(int id, int index)
 }
 
 void pickRecent(int index) { pickFromList(PANEL_RECENT, index); }
-
-void savePicture(const std::string &path, int width, int height)
-{
-    auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
-    const QPoint at = graph->rect().center();
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
-    QApplication::sendEvent(graph, &menuEvent);
-    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
-        menu->close();
-    platform::testing::PopupAnswerer answerer;
-    answerer.chooseSize = [&](const platform::testing::PopupRecord &) { return std::pair(width, height); };
-    answerer.choose = [&](const platform::testing::PopupRecord &) { return std::optional(path); };
-    platform::testing::setPopupAnswerer(&answerer);
-    if (auto *action = graph->findChild<QAction *>(QStringLiteral("graphSavePng")))
-        action->trigger();
-    platform::testing::setPopupAnswerer(nullptr);
-}
 
 TEST_F(ProgramTest, TheLastSessionIsRestoredAtTheNextStart)
 {
@@ -1275,6 +1193,7 @@ TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)
     ASSERT_FALSE(label.empty());
     EXPECT_EQ(std::system((bare + "--help | grep -qF \"'" + label + "'\"").c_str()), 0) << label;
     EXPECT_EQ(std::system((bare + "--help | grep -q -- '--version  버전 정보'").c_str()), 0);
+    EXPECT_EQ(std::system((bare + "--help | grep -q -- '--export 출력 \\[--number'").c_str()), 0);
 }
 
 TEST(ProgramBinary, MissingPanelResourceEndsWithMinusOneAndNoWindow)

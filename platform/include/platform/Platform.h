@@ -65,7 +65,8 @@ enum {
     PLATFORM_ERR_RESOURCE = -7,     /* resource malformed, panel id missing */
     PLATFORM_ERR_CALLBACK = -8,     /* a callback name does not resolve */
     PLATFORM_ERR_TEXT = -9,         /* text cannot be held in code page 949 */
-    PLATFORM_ERR_MEMORY = -10
+    PLATFORM_ERR_MEMORY = -10,
+    PLATFORM_ERR_WRITE = -11        /* a file could not be written; errno says why */
 };
 
 /* ---- Engine ----------------------------------------------------------- */
@@ -250,6 +251,19 @@ PLATFORM_API int SetPlotAttribute(int panel, int control, int plot, int attribut
 /* Writes an attribute of one plot to `value`: a text into the caller's
  * buffer of 256 bytes. */
 PLATFORM_API int GetPlotAttribute(int panel, int control, int plot, int attribute, void *value);
+
+/* Saves the graph's picture, as its menu saves it (the same bytes for the
+ * same size and view, the legend and the title included, without the
+ * pointer's marks), to `path` (code page 949): PNG when the name ends in
+ * ".png", SVG when in ".svg" (any letter case), `width` x `height` pixels,
+ * each side from 1 to 10000. An existing file is replaced whole or left as
+ * it was; a failed save leaves no file behind. 0 when saved;
+ * PLATFORM_ERR_NO_PANEL or PLATFORM_ERR_NO_CONTROL for a wrong handle,
+ * PLATFORM_ERR_ATTRIBUTE when the control is no graph, PLATFORM_ERR_ARGUMENT
+ * for a null path, another ending or a side out of range, and
+ * PLATFORM_ERR_WRITE when the file could not be written (errno says why;
+ * 0 when the picture could not be drawn). */
+PLATFORM_API int SaveGraphPicture(int panel, int control, const char *path, int width, int height);
 
 /* ---- Popups ----------------------------------------------------------- */
 

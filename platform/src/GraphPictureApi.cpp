@@ -1,0 +1,54 @@
+// A graph's picture saved to a file from the C interface: the same picture,
+// and the same way of writing it, as the graph's menu saves.
+#include "Control.h"
+#include "Panel.h"
+#include "Popups.h"
+#include "graph/GraphExport.h"
+
+#include "platform/Platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <strings.h>
+
+namespace {
+
+// The picture's type from the name's ending, in any letter case.
+std::optional<platform::PictureFormat> formatOf(const char *path)
+{
+    const std::size_t length = std::strlen(path);
+    if (length > 4 && strcasecmp(path + length - 4, ".png") == 0)
+        return platform::PictureFormat::Png;
+    if (length > 4 && strcasecmp(path + length - 4, ".svg") == 0)
+        return platform::PictureFormat::Svg;
+    return std::nullopt;
+}
+
+bool usableSide(int side)
+{
+    return side >= 1 && side <= platform::kMaxPictureSide;
+}
+
+} // namespace
+
+int SaveGraphPicture(int panel, int control, const char *path, int width, int height)
+{
+    platform::Panel *p = platform::findPanel(panel);
+    if (!p)
+        return PLATFORM_ERR_NO_PANEL;
+    platform::Control *c = p->control(control);
+    if (!c)
+        return PLATFORM_ERR_NO_CONTROL;
+    if (!c->graph())
+        return PLATFORM_ERR_ATTRIBUTE;
+    if (!path || !usableSide(width) || !usableSide(height))
+        return PLATFORM_ERR_ARGUMENT;
+    const std::optional<platform::PictureFormat> format = formatOf(path);
+    if (!format)
+        return PLATFORM_ERR_ARGUMENT;
+    errno = 0;
+    if (!platform::savePicture(*c->graph(), path, QSize(width, height), *format))
+        return PLATFORM_ERR_WRITE;
+    return PLATFORM_OK;
+}

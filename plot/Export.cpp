@@ -1,0 +1,386 @@
+// --export: the file loaded as the window loads it, its numbers drawn as
+// the window draws them, and the picture saved as the graph's menu saves
+// it, or the points written as text; all on Qt's offscreen platform.
+#include "Export.h"
+
+#include "ListLoader.h"
+#include "Paths.h"
+#include "Session.h"
+#include "StatusText.h"
+#include "TextCodes.h"
+#include "platform/Platform.h"
+#include "platform/ReplacedFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <strings.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace quenfy {
+namespace {
+
+constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+constexpr int kMaxSide = 10000;
+
+// A text of the command line in code page 949, for a message.
+std::string shownArgument(const std::string &utf8)
+{
+    return ansiOf(utf8).value_or("?");
+}
+
+bool parseInt(const std::string &text, int &value)
+{
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::string parseNumbers(const std::string &text, std::vector<int> &numbers)
+{
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        const std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        int number = 0;
+        if (!parseInt(item, number))
+            return "번호는 정수를 쉼표로 이어 적어야 합니다 (--number 1,3): \"" + shownArgument(text) + "\"";
+        if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+            numbers.push_back(number);
+        if (comma == std::string::npos)
+            return {};
+        from = comma + 1;
+    }
+}
+
+bool kindOf(const std::string &path, ExportKind &kind)
+{
+    if (path.size() <= 4)
+        return false;
+    const char *ending = path.c_str() + path.size() - 4;
+    const std::pair<const char *, ExportKind> kinds[] = {
+        {".png", ExportKind::Png}, {".svg", ExportKind::Svg}, {".csv", ExportKind::Csv}};
+    for (const auto &[name, k] : kinds)
+        if (strcasecmp(ending, name) == 0) {
+            kind = k;
+            return true;
+        }
+    return false;
+}
+
+// Why a file could not be written, in the system's words.
+std::string writeReason(int error)
+{
+    switch (error) {
+    case 0: return "그릴 수 없습니다";
+    case EACCES:
+    case EPERM: return "권한이 없습니다";
+    case ENOENT:
+    case ENOTDIR: return "폴더가 없습니다";
+    case ENOSPC:
+    case EDQUOT: return "디스크에 공간이 없습니다";
+    case EROFS: return "읽기 전용 파일 시스템입니다";
+    case EISDIR: return "같은 이름의 폴더가 있습니다";
+    case EILSEQ: return "이름을 파일 시스템의 이름으로 바꿀 수 없습니다";
+    default: return "시스템 오류 " + std::to_string(error);
+    }
+}
+
+std::string notWritten(const std::string &out, int error)
+{
+    return "\"" + out + "\"에 저장하지 못했습니다: " + writeReason(error) + ". 그 이름의 파일은 바뀌지 않았습니다.";
+}
+
+int fail(const std::string &ansi)
+{
+    printAnsi(stderr, "Plot_Quenfy: " + ansi + "\n");
+    return 1;
+}
+
+// The points into `out` through a new file renamed over it; an empty
+// text when written, else why not.
+std::string saveCsv(const ExportRequest &request, const std::vector<int> &numbers)
+{
+    errno = 0;
+    Replacement replacement = ReplacementOpen(request.out.c_str(), ".plot-export-", ".tmp", 1000);
+    if (!replacement)
+        return notWritten(request.out, errno);
+    std::FILE *stream = ReplacementStream(replacement);
+    errno = 0;
+    if (!writePointsCsv(stream, &qfydata, numbers, request.file.c_str())) {
+        const int error = errno;
+        const bool changed = !std::ferror(stream);
+        ReplacementDiscard(replacement);
+        if (changed)
+            return "파일이 읽는 동안 바뀌었습니다 (\"" + request.file + "\"). 다시 해 보세요.";
+        return notWritten(request.out, error);
+    }
+    errno = 0;
+    if (!ReplacementCommit(replacement))
+        return notWritten(request.out, errno);
+    return {};
+}
+
+// The numbers drawn as the window's compare view draws them: the first
+// selected, every one ticked; then the picture saved as the graph's menu
+// saves it. An empty text when saved, else why not.
+std::string savePicture(const ExportRequest &request, const std::vector<int> &numbers, const Settings &settings)
+{
+    int width = request.width, height = request.height;
+    if (width == 0) {
+        const bool remembered = settings.pictureWidth > 0 && settings.pictureHeight > 0;
+        width = remembered ? settings.pictureWidth : kDefaultWidth;
+        height = remembered ? settings.pictureHeight : kDefaultHeight;
+    }
+    SetCtrlIndex(panelHandle, PANEL_NUMBER, Find_Number_Index(&qfydata, numbers.front()));
+    if (numbers.size() > 1)
+        for (int number : numbers)
+            CheckListItem(panelHandle, PANEL_COMPARE, Find_Number_Index(&qfydata, number), 1);
+    Plot_Quenfy_Data(&qfydata, numbers.front());
+    errno = 0;
+    if (SaveGraphPicture(panelHandle, PANEL_GRAPH, request.out.c_str(), width, height) != PLATFORM_OK)
+        return notWritten(request.out, errno);
+    return {};
+}
+
+// Loads the file as the window does and gives the numbers to export, or
+// why there are none (`why`).
+std::vector<int> loadNumbers(const ExportRequest &request, std::string &why)
+{
+    const char *path = request.file.c_str();
+    const FileCheck check = checkListFile(path);
+    if (check.problem != FileProblem::None) {
+        why = fileProblemReason(check, path);
+        return {};
+    }
+    const int loads = Quenfy_Load_Count();
+    Process_Quenfy_Data(&qfydata, path, -1);
+    if (Quenfy_Load_Count() == loads) {
+        why = "파일을 읽지 못했습니다 (\"" + request.file + "\")";
+        return {};
+    }
+    if (qfydata.num_kinds == 0) {
+        why = "파일에 읽을 수 있는 레코드가 없습니다 (\"" + request.file + "\")";
+        return {};
+    }
+    if (request.numbers.empty()) {
+        // As the window shows it first: the number remembered for this
+        // file, else the smallest.
+        const int index = rememberedIndex(&qfydata, path);
+        return {qfydata.numbers[index >= 0 ? index : 0]};
+    }
+    for (int number : request.numbers)
+        if (Find_Number_Index(&qfydata, number) < 0) {
+            why = "파일에 번호 " + std::to_string(number) + subjectParticle(number) + " 없습니다 (\"" + request.file +
+                  "\")";
+            return {};
+        }
+    return request.numbers;
+}
+
+// Qt asks for the user's runtime folder as it starts, and says on standard
+// error that it takes its own when the environment names none: the same
+// folder is named here, which Qt makes when it is missing.
+void useRuntimeFolder()
+{
+    const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime)
+        return;
+    const char *temp = std::getenv("TMPDIR");
+    const passwd *user = getpwuid(geteuid());
+    const std::string name = user && user->pw_name ? user->pw_name : std::to_string(geteuid());
+    std::string folder = temp && *temp ? temp : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    setenv("XDG_RUNTIME_DIR", (folder + "/runtime-" + name).c_str(), 1);
+}
+
+} // namespace
+
+bool wantsExport(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--export") == 0 || std::strncmp(argv[i], "--export=", 9) == 0)
+            return true;
+    return false;
+}
+
+bool parsePictureSize(const std::string &text, int &width, int &height)
+{
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    // Digits only: no sign, blank or "0x" form slips through.
+    const auto digits = [](const std::string &s) {
+        return !s.empty() && s.size() <= 5 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(w) || !digits(h) || !parseInt(w, width) || !parseInt(h, height))
+        return false;
+    return width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide;
+}
+
+ExportArguments parseExportArguments(int argc, char *argv[])
+{
+    ExportArguments result;
+    ExportRequest &r = result.request;
+    std::map<std::string, std::string> values;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() > 1 && arg[0] == '-' && !(arg.size() > 2 && arg[1] == '-')) {
+            result.error = "알 수 없는 옵션입니다: \"" + shownArgument(arg) + "\" (--help 참고)";
+            return result;
+        }
+        if (arg.size() <= 2 || arg.compare(0, 2, "--") != 0) {
+            files.push_back(arg);
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (name != "--export" && name != "--number" && name != "--size") {
+            result.error = "알 수 없는 옵션입니다: \"" + shownArgument(arg) + "\" (--help 참고)";
+            return result;
+        }
+        if (values.count(name)) {
+            result.error = "옵션을 두 번 주었습니다: " + name;
+            return result;
+        }
+        if (equals != std::string::npos) {
+            values[name] = arg.substr(equals + 1);
+        } else if (i + 1 < argc) {
+            values[name] = argv[++i];
+        } else {
+            result.error = name + " 뒤에 값이 없습니다 (--help 참고)";
+            return result;
+        }
+    }
+    const std::string &out = values["--export"];
+    if (out.empty()) {
+        result.error = "--export 뒤에 저장할 파일 이름이 없습니다";
+        return result;
+    }
+    const auto outAnsi = ansiOf(out);
+    if (!outAnsi) {
+        result.error = "저장할 파일의 이름을 한글 코드(949)로 쓸 수 없습니다";
+        return result;
+    }
+    r.out = *outAnsi;
+    if (!kindOf(r.out, r.kind)) {
+        result.error = "저장할 파일의 확장자는 .png, .svg, .csv 가운데 하나여야 합니다 (\"" + r.out + "\")";
+        return result;
+    }
+    if (values.count("--size") && !parsePictureSize(values["--size"], r.width, r.height)) {
+        result.error = "그림 크기는 너비x높이로, 각각 1에서 10000까지 적어야 합니다 (--size 1280x720): \"" +
+                       shownArgument(values["--size"]) + "\"";
+        return result;
+    }
+    if (values.count("--number")) {
+        result.error = parseNumbers(values["--number"], r.numbers);
+        if (!result.error.empty())
+            return result;
+    }
+    if (files.size() != 1) {
+        result.error = files.empty() ? "읽을 데이터 파일을 주지 않았습니다 (--help 참고)"
+                                     : "데이터 파일은 하나만 줄 수 있습니다 (--help 참고)";
+        return result;
+    }
+    // Given as a file:// address or in quotes by a launcher: its path.
+    const auto file = ansiOf(files.front());
+    if (!file) {
+        result.error = "데이터 파일의 이름을 한글 코드(949)로 쓸 수 없습니다";
+        return result;
+    }
+    r.file = plainPath(*file);
+    return result;
+}
+
+bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> &numbers, const char *path)
+{
+    // Which of the store's numbers are written, and how many of each so far.
+    std::vector<int> taken(static_cast<std::size_t>(std::max(data->num_kinds, 0)), -1);
+    for (int number : numbers) {
+        const int i = Find_Number_Index(data, number);
+        if (i < 0)
+            return false;
+        taken[static_cast<std::size_t>(i)] = 0;
+    }
+    struct Closer {
+        void operator()(std::FILE *f) const { std::fclose(f); }
+    };
+    const std::unique_ptr<std::FILE, Closer> file(openRegularFile(path).file);
+    if (!file)
+        return false;
+    // The store keeps each number's points apart: the file, read again as
+    // the loader reads it, gives the order of the records.
+    ListScanner scanner(file.get());
+    std::string text = "number,x,y\n";
+    char field[64];
+    const auto put = [&](auto value) {
+        const auto [end, ec] = std::to_chars(field, field + sizeof field, value);
+        text.append(field, ec == std::errc() ? end : field);
+    };
+    double x = 0, y = 0;
+    int number = 0;
+    while (scanner.next(x, number, y, false)) {
+        const int i = Find_Number_Index(data, number);
+        if (i < 0 || taken[static_cast<std::size_t>(i)] < 0)
+            continue;
+        int &k = taken[static_cast<std::size_t>(i)];
+        const DATAXY &xy = data->xy[i];
+        if (k >= xy.num_points)
+            return false;
+        put(number);
+        text += ',';
+        put(xy.x[k]);
+        text += ',';
+        put(xy.y[k]);
+        text += '\n';
+        ++k;
+        if (text.size() >= (1u << 20)) {
+            if (std::fwrite(text.data(), 1, text.size(), out) != text.size())
+                return false;
+            text.clear();
+        }
+    }
+    for (int i = 0; i < data->num_kinds; ++i)
+        if (taken[static_cast<std::size_t>(i)] >= 0 && taken[static_cast<std::size_t>(i)] != data->xy[i].num_points)
+            return false;
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+}
+
+int exportWithoutWindow(int argc, char *argv[])
+{
+    const ExportArguments arguments = parseExportArguments(argc, argv);
+    if (!arguments.error.empty())
+        return fail(arguments.error);
+    const ExportRequest &request = arguments.request;
+    // No display is needed, whatever the environment holds.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    useRuntimeFolder();
+    Quenfy_Without_Window(1);
+    if (InitCVIRTEEx(nullptr, argv, nullptr) == 0)
+        return fail("그림을 그릴 엔진을 시작하지 못했습니다");
+    panelHandle = LoadPanel(0, "Plot_Quenfy.uir", 1);
+    if (panelHandle < 0)
+        return fail("패널 파일 Plot_Quenfy.uir를 읽지 못했습니다");
+    Initialize_Plot_Quenfy_Before_DisplayPanel();
+    const Settings &settings = readSession();
+    std::string why;
+    const std::vector<int> numbers = loadNumbers(request, why);
+    if (numbers.empty())
+        why = why.empty() ? "내보낼 번호가 없습니다" : why;
+    else
+        why = request.kind == ExportKind::Csv ? saveCsv(request, numbers) : savePicture(request, numbers, settings);
+    DiscardPanel(panelHandle);
+    Finish_Plot_Quenfy();
+    return why.empty() ? 0 : fail(why);
+}
+
+} // namespace quenfy

@@ -1,0 +1,53 @@
+// The program without a window: a file's picture or points written to a
+// file from the command line (--export), then the program ends.
+#pragma once
+
+#include "Plot_Quenfy_common.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quenfy {
+
+enum class ExportKind { Png, Svg, Csv };
+
+struct ExportRequest {
+    std::string out;          // code page 949
+    ExportKind kind = ExportKind::Png;
+    std::string file;         // code page 949, as plainPath gives it
+    std::vector<int> numbers; // in the order given, each once; empty: the window's first
+    int width = 0, height = 0; // 0: the remembered size, else 1280 x 720
+};
+
+// Whether the command line asks for an export.
+bool wantsExport(int argc, char *argv[]);
+
+// The request of the command line
+//   --export OUT [--number N[,N...]] [--size WxH] FILE
+// (an option's value also after "="), or why it is none: `error` (code
+// page 949, no line end) is empty when `request` holds.
+struct ExportArguments {
+    ExportRequest request;
+    std::string error;
+};
+ExportArguments parseExportArguments(int argc, char *argv[]);
+
+// "WxH" with each side from 1 to 10000 into width and height; false for
+// anything else.
+bool parsePictureSize(const std::string &text, int &width, int &height);
+
+// Writes the header "number,x,y" and, in the order the file at `path`
+// holds them, the records of `numbers` as `data` holds them: each value
+// the shortest text that reads back to the same double, "." its decimal
+// point. False when the file no longer holds the records that were
+// loaded (it changed since), or when writing failed.
+bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> &numbers, const char *path);
+
+// Runs the export the command line asks for without any display (Qt's
+// offscreen platform), reading the settings and never writing them. Any
+// error prints a Korean line on standard error and gives 1, leaving no
+// OUT behind (an existing one stays as it was); success gives 0.
+int exportWithoutWindow(int argc, char *argv[]);
+
+} // namespace quenfy

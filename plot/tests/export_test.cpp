@@ -1,0 +1,343 @@
+// Plot_Quenfy --export: the program run as a command, with nothing in its
+// environment but PATH and HOME, against the window's own pictures and the
+// loader's own points.
+#include "ListLoader.h"
+#include "Plot_Quenfy_common.h"
+#include "ProgramDriver.h"
+#include "RemoveTree.h"
+
+#include "platform/AnsiFiles.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string readAll(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::vector<std::string> entries(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string shellQuoted(const std::string &arg)
+{
+    std::string out = "'";
+    for (char c : arg)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Outcome {
+    int status = -1; // the exit status; -1 when it did not exit
+    std::string err; // standard error
+};
+
+class ExportTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_EQ(mkdir((dir + "/home").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir((dir + "/out").c_str(), 0700), 0);
+    }
+
+    // The program with nothing in its environment but PATH and HOME (and,
+    // in a sanitizer build, the sanitizers' own settings).
+    Outcome run(const std::vector<std::string> &args)
+    {
+        std::string command = "cd " + shellQuoted(dir) + " && env -i PATH=" + shellQuoted(std::getenv("PATH")) +
+                              " HOME=" + shellQuoted(dir + "/home");
+        for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char *value = std::getenv(name))
+                command += std::string(" ") + name + "=" + shellQuoted(value);
+        command += " timeout 60 " + shellQuoted(PLOT_QUENFY_BINARY);
+        for (const std::string &a : args)
+            command += " " + shellQuoted(a);
+        command += " </dev/null >/dev/null 2>" + shellQuoted(dir + "/err");
+        Outcome r;
+        const int status = std::system(command.c_str());
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = readAll(dir + "/err");
+        std::remove((dir + "/err").c_str());
+        return r;
+    }
+
+};
+
+// Records of three numbers in turn, with values that take all 17 digits,
+// the extremes of a double, a negative zero, and lines the loader drops.
+const char kRecords[] = "x number y\n"
+                        "0.1 7 0.30000000000000004\n"
+                        "0.2 2 -1.7976931348623157e308\n"
+                        "0.30000000000000004 5 4.9406564584124654e-324\n"
+                        "1e-300 7 -0\n"
+                        "oops 2\n"
+                        "2.5 2 123456789.12345679\n"
+                        "3.3333333333333335 7 6.0221407599999999e+23\n"
+                        "4 5 -2.2250738585072014e-308\n"
+                        "5 2 1\n";
+
+TEST_F(ExportTest, RefusesEveryFaultyRequestAndLeavesNoFile)
+{
+    const std::string data = write("data.list", kRecords);
+    const std::string empty = write("empty.list", " \n\n");
+    const std::string words = write("words.list", "x number y\nno numbers here\n");
+    std::string many;
+    for (int n = 1; n <= 21; ++n)
+        many += "0 " + std::to_string(n) + " 1\n";
+    const std::string tooMany = write("many.list", many);
+    const std::string fifo = dir + "/pipe.list";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string out = dir + "/out";
+    const std::string png = out + "/kept.png", csv = out + "/kept.csv";
+    std::ofstream(png, std::ios::binary) << "earlier picture";
+    std::ofstream(csv, std::ios::binary) << "earlier points";
+    ASSERT_EQ(mkdir((out + "/folder.png").c_str(), 0700), 0);
+
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        const char *says; // part of the message (UTF-8)
+    } cases[] = {
+        {"no OUT", {data, "--export"}, "--export 뒤에 값이 없습니다"},
+        {"empty OUT", {"--export=", data}, "저장할 파일 이름이 없습니다"},
+        {"unknown extension", {"--export", out + "/o.txt", data}, "확장자는 .png, .svg, .csv"},
+        {"no extension", {"--export", out + "/png", data}, "확장자는"},
+        {"size 0x10", {"--export", png, "--size", "0x10", data}, "그림 크기는"},
+        {"size 10x", {"--export", png, "--size", "10x", data}, "그림 크기는"},
+        {"size 99999x10", {"--export", png, "--size=99999x10", data}, "그림 크기는"},
+        {"size 10001x10", {"--export", png, "--size", "10001x10", data}, "그림 크기는"},
+        {"size abc", {"--export", png, "--size", "abc", data}, "그림 크기는"},
+        {"size with a sign", {"--export", png, "--size", "+5x-5", data}, "그림 크기는"},
+        {"size with blanks", {"--export", png, "--size", "5 x 5", data}, "그림 크기는"},
+        {"number not a number", {"--export", csv, "--number", "a", data}, "번호는 정수를"},
+        {"number list with a hole", {"--export", csv, "--number", "2,,5", data}, "번호는 정수를"},
+        {"number beyond an int", {"--export", csv, "--number", "2147483648", data}, "번호는 정수를"},
+        {"a number the file lacks", {"--export", csv, "--number", "2,9", data}, "번호 9가 없습니다"},
+        {"unknown option", {"--export", png, "--colour", "red", data}, "알 수 없는 옵션"},
+        {"short option", {"--export", png, "-n", data}, "알 수 없는 옵션"},
+        {"option twice", {"--export", png, "--size", "9x9", "--size", "8x8", data}, "두 번"},
+        {"no FILE", {"--export", png}, "데이터 파일을 주지 않았습니다"},
+        {"two FILEs", {"--export", png, data, data}, "하나만"},
+        {"missing FILE", {"--export", png, dir + "/none.list"}, "그런 파일이 없습니다"},
+        {"FILE in a missing folder", {"--export", png, dir + "/none/a.list"}, "경로의 폴더가 없습니다"},
+        {"a folder as FILE", {"--export", png, dir}, "폴더입니다"},
+        {"a FIFO as FILE", {"--export", png, fifo}, "일반 파일이 아닙니다"},
+        {"an empty FILE", {"--export", png, empty}, "빈 파일입니다"},
+        {"no records", {"--export", csv, words}, "읽을 수 있는 레코드가 없습니다"},
+        {"21 numbers", {"--export", png, tooMany}, "번호 종류 수를 초과합니다"},
+        {"OUT in a missing folder", {"--export", out + "/none/o.png", data}, "폴더가 없습니다"},
+        {"CSV in a missing folder", {"--export", out + "/none/o.csv", data}, "폴더가 없습니다"},
+        {"OUT is a folder", {"--export", out + "/folder.png", data}, "저장하지 못했습니다"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Permissions do not stop the superuser from reading.
+    if (geteuid() != 0) {
+        const std::string locked = write("locked.list", kRecords);
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        all.push_back({"an unreadable FILE", {"--export", png, locked}, "읽을 권한이 없습니다"});
+    }
+    const std::vector<std::string> before = entries(out);
+    for (const Case &c : all) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.rfind("Plot_Quenfy: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line, nothing else: " << r.err;
+        EXPECT_EQ(entries(out), before) << "no OUT and no temporary file";
+        EXPECT_EQ(entries(dir + "/home"), std::vector<std::string>{}) << "no settings written";
+    }
+    EXPECT_EQ(readAll(png), "earlier picture");
+    EXPECT_EQ(readAll(csv), "earlier points");
+}
+
+// The CSV's records, each number's points as the loader stores them.
+struct CsvRecord {
+    int number;
+    double x, y;
+};
+
+std::vector<CsvRecord> readCsv(const std::string &text, std::string &header)
+{
+    std::vector<CsvRecord> records;
+    std::istringstream in(text);
+    std::getline(in, header);
+    for (std::string line; std::getline(in, line);) {
+        CsvRecord r{};
+        const char *p = line.data(), *end = line.data() + line.size();
+        auto field = [&](auto &value) {
+            const auto [next, ec] = std::from_chars(p, end, value);
+            EXPECT_EQ(ec, std::errc()) << line;
+            p = next < end && *next == ',' ? next + 1 : next;
+        };
+        field(r.number);
+        field(r.x);
+        field(r.y);
+        EXPECT_EQ(p, end) << line;
+        records.push_back(r);
+    }
+    return records;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+TEST_F(ExportTest, PointsReadBackBitExactInFileOrder)
+{
+    const std::string data = write("data.list", kRecords);
+    QFYDATA store{};
+    Initialize_Quenfy_Data(&store, PLOTQUENFY_CAPACITY);
+    ASSERT_EQ(quenfy::loadListFile(&store, data.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+
+    struct Case {
+        const char *name;
+        std::vector<std::string> numbers; // the option's arguments
+        std::vector<int> order;           // the numbers of the records, in file order
+    } cases[] = {
+        {"the window's first number", {}, {2, 2, 2}},
+        {"two of three", {"--number", "7,2"}, {7, 2, 7, 2, 7, 2}},
+        {"all, one given twice", {"--number=5,7,2,5"}, {7, 2, 5, 7, 2, 7, 5, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir + "/out/p.csv";
+        std::vector<std::string> args = {"--export", out};
+        args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+        args.push_back(data);
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string header;
+        const std::vector<CsvRecord> records = readCsv(readAll(out), header);
+        EXPECT_EQ(header, "number,x,y");
+        std::vector<int> order;
+        std::vector<int> taken(static_cast<std::size_t>(store.num_kinds), 0);
+        for (const CsvRecord &record : records) {
+            order.push_back(record.number);
+            const int i = Find_Number_Index(&store, record.number);
+            ASSERT_GE(i, 0);
+            const int k = taken[static_cast<std::size_t>(i)]++;
+            ASSERT_LT(k, store.xy[i].num_points);
+            EXPECT_TRUE(sameBits(record.x, store.xy[i].x[k])) << record.x;
+            EXPECT_TRUE(sameBits(record.y, store.xy[i].y[k])) << record.y;
+        }
+        EXPECT_EQ(order, c.order);
+    }
+    Finish_Quenfy_Data(&store);
+}
+
+TEST_F(ExportTest, TakesTheRememberedSizeAndNumberAndWritesNoSettings)
+{
+    const std::string data = write("data.list", kRecords);
+    const std::string folder = dir + "/home/.config/Plot_Quenfy";
+    ASSERT_EQ(std::system(("mkdir -p " + shellQuoted(folder)).c_str()), 0);
+    const std::string settings = folder + "/Plot_Quenfy.ini";
+    // As the window leaves it.
+    std::ofstream(settings) << "[Picture]\nheight = 200\nwidth = 300\n\n[Session]\nfile = \"" << data
+                            << "\"\nfollow = False\nloadAtStart = False\nnumber = 5\n\n"
+                               "[Window]\nheight = 620\nleft = 120\nmaximized = False\ntop = 80\nwidth = 900\n";
+    struct stat before {};
+    ASSERT_EQ(stat(settings.c_str(), &before), 0);
+    const std::string remembered = readAll(settings);
+
+    const std::string png = dir + "/out/p.png", svg = dir + "/out/p.svg", csv = dir + "/out/p.csv";
+    for (const std::string &out : {png, svg, csv}) {
+        const Outcome r = run({"--export", out, data});
+        EXPECT_EQ(r.status, 0) << out;
+        EXPECT_EQ(r.err, "") << "nothing on standard error for a clean run";
+    }
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(300, 200));
+    EXPECT_NE(readAll(svg).find("width=\"300\""), std::string::npos);
+    EXPECT_EQ(readAll(csv), "number,x,y\n5,0.30000000000000004,5e-324\n5,4,-2.2250738585072014e-308\n");
+    EXPECT_EQ(entries(dir + "/out"), (std::vector<std::string>{"p.csv", "p.png", "p.svg"}));
+
+    // --size takes the place of the remembered size.
+    EXPECT_EQ(run({"--export", png, "--size", "64X48", data}).status, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(64, 48));
+
+    struct stat after {};
+    ASSERT_EQ(stat(settings.c_str(), &after), 0);
+    EXPECT_EQ(readAll(settings), remembered);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(entries(folder), std::vector<std::string>{"Plot_Quenfy.ini"});
+}
+
+TEST_F(ExportTest, ThePictureIsTheOneTheWindowSaves)
+{
+    const std::string data = write("data.list", kRecords);
+    struct Case {
+        const char *name;
+        std::vector<std::string> numbers; // the option's arguments
+        std::vector<int> ticked;          // rows of the compare list the person ticks
+    } cases[] = {
+        {"the first number", {}, {}},
+        {"two numbers compared", {"--number", "2,7"}, {0, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string saved = dir + "/out/window.png", exported = dir + "/out/export.png";
+        runProgram([&] {
+            typePath(data);
+            pressPlot();
+            for (int row : c.ticked)
+                tickCompare(row);
+            savePicture(saved, 640, 400);
+        });
+        std::vector<std::string> args = {"--export", exported, "--size", "640x400"};
+        args.insert(args.end(), c.numbers.begin(), c.numbers.end());
+        args.push_back(data);
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string window = readAll(saved);
+        ASSERT_FALSE(window.empty());
+        EXPECT_TRUE(readAll(exported) == window) << "the same bytes";
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    if (!InitCVIRTEEx(nullptr, argv, nullptr))
+        return 2;
+    return RUN_ALL_TESTS();
+}
