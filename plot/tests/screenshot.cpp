@@ -4,8 +4,9 @@
 // rectangle, points at a plotted point, and saves that picture too. With
 // two more it saves the graph's right-click menu open over the window, and
 // the window after loading a damaged file (the status line's warnings),
-// and with one more the data file's numbers compared on one graph.
-//   plot_screenshot DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png [COMPARE.png]]]
+// with one more the data file's numbers compared on one graph, and with
+// one more those measured between two cursors, with their statistics.
+//   plot_screenshot DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png [COMPARE.png [CURSORS.png]]]]
 #include "Plot_Quenfy_common.h"
 #include "graph/GraphWidget.h"
 
@@ -30,8 +31,8 @@ int Plot_Quenfy_main(int argc, char *argv[]);
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 && argc != 4 && argc != 7 && argc != 8) {
-        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png [COMPARE.png]]]\n", argv[0]);
+    if (argc != 3 && argc != 4 && argc != 7 && argc != 8 && argc != 9) {
+        std::fprintf(stderr, "usage: %s DATA.list OUTPUT.png [ZOOMED.png [MENU.png DAMAGED.list STATUS.png [COMPARE.png [CURSORS.png]]]]\n", argv[0]);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -108,7 +109,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             saved = saved && window->grab().save(QString::fromLocal8Bit(argv[6]));
         }
-        if (saved && argc == 8) {
+        if (saved && argc >= 8) {
             // Every number of the data file ticked for comparing, the
             // pointer beside a point of the second.
             auto *path = qobject_cast<QLineEdit *>(platform::testing::controlWidget(panelHandle, PANEL_PATH));
@@ -134,6 +135,23 @@ int main(int argc, char **argv)
             }
             QApplication::processEvents();
             saved = plots.size() > 1 && window->grab().save(QString::fromLocal8Bit(argv[7]));
+        }
+        if (saved && argc == 9) {
+            // The same numbers measured: both cursors placed with the mouse
+            // (C), the statistics between them (S).
+            auto *graph = qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panelHandle, PANEL_GRAPH));
+            QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), graph->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(graph, &away);
+            graph->setFocus();
+            QTest::keyClick(graph, Qt::Key_C);
+            const QRect area = graph->currentGeometry().area;
+            for (const double at : {0.28, 0.71})
+                QTest::mouseClick(graph, Qt::LeftButton, Qt::NoModifier,
+                                  area.topLeft() + QPoint(static_cast<int>(area.width() * at), area.height() / 2));
+            QTest::keyClick(graph, Qt::Key_S);
+            QApplication::processEvents();
+            saved = graph->measureCursor(1).placed && window->grab().save(QString::fromLocal8Bit(argv[8]));
         }
         window->close();
     });
