@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -68,6 +69,14 @@ inline void typePath(const std::string &utf8)
 }
 
 inline void pressPlot() { QTest::mouseClick(control<QPushButton>(PLOT_BUTTON), Qt::LeftButton); }
+
+// Clicks 따라가기 on its box, as a person does; gives the check box.
+inline QCheckBox *clickFollow()
+{
+    auto *follow = control<QCheckBox>(PANEL_FOLLOW);
+    QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+    return follow;
+}
 
 // A click on the box of row `row` of the compare list.
 inline void tickCompare(int row)

@@ -277,7 +277,7 @@ TEST_F(ProgramTest, FollowingShowsAppendsKeepsTheZoomAndStopsAtATwentyFirstNumbe
         pressPlot();
         QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
         ASSERT_TRUE(follow && !follow->isChecked()) << "off at start";
-        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        clickFollow();
         ASSERT_TRUE(follow->isChecked());
         EXPECT_NE(statusShown().find("따라가는 중: 레코드 3개"), std::string::npos) << statusShown();
 
@@ -595,8 +595,7 @@ TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
         typePath(file);
         pressPlot();
         tickCompare(1);
-        QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
-        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        QCheckBox *follow = clickFollow();
         ASSERT_EQ(sizes(), (std::vector<std::size_t>{2, 2}));
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
 
@@ -956,7 +955,7 @@ TEST_F(ProgramTest, ALoadCancelledWithEscOrTheButtonChangesNothing)
                 QTest::keyClick(control<QLineEdit>(PANEL_PATH), Qt::Key_Return);
                 QTimer::singleShot(100, [&, byKey] {
                     EXPECT_NE(statusShown().find("다른 파일을 읽는 중이라"), std::string::npos) << statusShown();
-                    QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+                    clickFollow();
                     EXPECT_FALSE(follow->isChecked());
                     QTimer::singleShot(100, [&, byKey] {
                         EXPECT_NE(statusShown().find("따라가기를 바꾸지 않았습니다"), std::string::npos) << statusShown();
@@ -1074,8 +1073,7 @@ TEST_F(ProgramTest, OnlyRegularFilesAreReadAndNoneHangsTheWindow)
         pressPlot();
         for (const bool following : {false, true}) {
             if (following) {
-                QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
-                QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+                QCheckBox *follow = clickFollow();
                 ASSERT_TRUE(follow->isChecked());
             }
             for (const std::string &path : {fifo, std::string("/dev/zero")}) {
@@ -1116,8 +1114,7 @@ TEST_F(ProgramTest, FollowingStopsWhenNoMorePointsFitAndKeepsWhatItShows)
     runProgram([&] {
         typePath(file);
         pressPlot();
-        QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
-        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        QCheckBox *follow = clickFollow();
         ASSERT_TRUE(follow->isChecked());
         append("3 1 9\n4 1 16\n5 1 25\n");
         ASSERT_TRUE(waitFor([&] { return !follow->isChecked(); }));
@@ -1142,8 +1139,7 @@ TEST_F(ProgramTest, AFollowedFileReplacedIsReadBesideTheWindow)
     runProgram([&] {
         typePath(file);
         pressPlot();
-        QCheckBox *follow = control<QCheckBox>(PANEL_FOLLOW);
-        QTest::mouseClick(follow, Qt::LeftButton, Qt::NoModifier, QPoint(6, follow->height() / 2));
+        QCheckBox *follow = clickFollow();
         ASSERT_TRUE(follow->isChecked());
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
         for (const bool cancelIt : {false, true}) {
