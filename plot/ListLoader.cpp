@@ -862,7 +862,7 @@ private:
     size_t fill_ = 0;
     size_t ready_ = 0; // points that fit in pages already brought in
     size_t room_ = 0;
-    size_t most_;
+    size_t most_ = INT_MAX;
 };
 
 // The points of one number as the second stretch of the file gives them,
@@ -959,7 +959,7 @@ private:
     size_t fill_ = 0;
     size_t room_ = 0;
     long long count_ = 0;
-    long long most_;
+    long long most_ = INT_MAX;
 };
 
 // The slot of a number in one probe. Numbers go into 256 buckets by a

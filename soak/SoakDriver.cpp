@@ -32,6 +32,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -716,7 +717,11 @@ private:
     // An open dialog: answer it as a person would, whatever it asks.
     std::string answerDialog(QWidget *dialog)
     {
-        const std::string what = describe(dialog);
+        std::string what = describe(dialog);
+        // A message's words say which of the program's questions or
+        // warnings it was.
+        if (const auto *box = qobject_cast<QMessageBox *>(dialog))
+            what += " \"" + box->text().left(80).toStdString() + "\"";
         const int kind = below(20);
         if (kind < 6) {
             key(Qt::Key_Escape);
