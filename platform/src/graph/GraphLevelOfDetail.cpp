@@ -57,6 +57,7 @@ double largestFinite(const double *ys, std::size_t begin, std::size_t end)
 void LevelOfDetail::clear()
 {
     levels_.clear();
+    moments_.clear();
     n_ = 0;
 }
 
@@ -65,6 +66,8 @@ std::size_t LevelOfDetail::bytes() const
     std::size_t b = 0;
     for (const auto &level : levels_)
         b += level.capacity() * sizeof(Block);
+    for (const auto &level : moments_)
+        b += level.capacity() * sizeof(Moments);
     return b;
 }
 
@@ -89,33 +92,43 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
     }
     const double factor = std::ldexp(1.0, -exponent_);
     n_ = n;
-    if (levels_.empty())
+    if (levels_.empty()) {
         levels_.emplace_back();
+        moments_.emplace_back();
+    }
     // The finest level, from the block holding the first changed point.
     std::size_t changed = from / kBlock;
     auto &fine = levels_[0];
+    auto &fineMoments = moments_[0];
     fine.resize((n + kBlock - 1) / kBlock);
+    fineMoments.resize(fine.size());
     for (std::size_t j = changed; j < fine.size(); ++j) {
         const std::size_t begin = j * kBlock, end = std::min(n, begin + kBlock);
         const Extent e = scan(ys, begin, end);
-        const Moments m = Moments::of(ys, begin, end, factor);
-        fine[j] = e.missing ? Block{kNaN, kNaN, m} : Block{e.lo, e.hi, m};
+        fineMoments[j] = Moments::of(ys, begin, end, factor);
+        fine[j] = e.missing ? Block{kNaN, kNaN} : Block{e.lo, e.hi};
     }
     // Each coarser level from the blocks of the one below, up to one block.
     std::size_t level = 0;
     while (levels_[level].size() > 1) {
-        if (level + 1 == levels_.size())
+        if (level + 1 == levels_.size()) {
             levels_.emplace_back();
+            moments_.emplace_back();
+        }
         const auto &below = levels_[level];
+        const auto &belowMoments = moments_[level];
         auto &above = levels_[level + 1];
+        auto &aboveMoments = moments_[level + 1];
         above.resize((below.size() + kFan - 1) / kFan);
+        aboveMoments.resize(above.size());
         changed /= kFan;
         for (std::size_t j = changed; j < above.size(); ++j) {
             const std::size_t begin = j * kFan, end = std::min(below.size(), begin + kFan);
             Block b = below[begin];
+            Moments m = belowMoments[begin];
             for (std::size_t c = begin + 1; c < end; ++c) {
                 const Block &o = below[c];
-                b.m.add(o.m);
+                m.add(belowMoments[c]);
                 if (std::isnan(b.lo) || std::isnan(o.lo)) {
                     b.lo = b.hi = kNaN;
                     continue;
@@ -124,10 +137,12 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
                 b.hi = std::max(b.hi, o.hi);
             }
             above[j] = b;
+            aboveMoments[j] = m;
         }
         ++level;
     }
     levels_.resize(level + 1);
+    moments_.resize(level + 1);
 }
 
 // Splits [begin, end) into points read as they are, at either end, and the
@@ -278,7 +293,7 @@ Moments LevelOfDetail::moments(const double *ys, std::size_t begin, std::size_t 
     Moments all;
     pieces(
         begin, end, [&](std::size_t a, std::size_t b) { all.add(Moments::of(ys, a, b, factor)); },
-        [&](std::size_t level, std::size_t j) { all.add(levels_[level][j].m); });
+        [&](std::size_t level, std::size_t j) { all.add(moments_[level][j]); });
     return all;
 }
 
@@ -296,7 +311,7 @@ std::size_t LevelOfDetail::locate(const double *ys, std::size_t level, std::size
     const std::size_t begin = index * kFan, end = std::min(levels_[level - 1].size(), begin + kFan);
     for (std::size_t c = begin; c < end; ++c) {
         const Block &b = levels_[level - 1][c];
-        const bool clean = b.m.n == static_cast<double>(blockEnd(level - 1, c) - blockBegin(level - 1, c));
+        const bool clean = moments_[level - 1][c].n == static_cast<double>(blockEnd(level - 1, c) - blockBegin(level - 1, c));
         // A block whose y are all finite holds the value only as its extreme.
         if (clean && (least ? b.lo : b.hi) != value)
             continue;
@@ -330,10 +345,11 @@ void takePeak(LevelOfDetail::Peaks &p, const double *ys, std::size_t i)
 void LevelOfDetail::blockPeaks(const double *ys, std::size_t level, std::size_t index, Peaks &p) const
 {
     const Block &b = levels_[level][index];
+    const double n = moments_[level][index].n;
     const std::size_t begin = blockBegin(level, index), end = blockEnd(level, index);
-    if (b.m.n == 0)
+    if (n == 0)
         return;
-    if (b.m.n == static_cast<double>(end - begin)) {
+    if (n == static_cast<double>(end - begin)) {
         // Every y finite: the extremes are the block's, found where they lie
         // only when they compete.
         const bool lower = !p.found || b.lo < ys[p.min] || (b.lo == ys[p.min] && begin < p.min);

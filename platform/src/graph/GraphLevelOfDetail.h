@@ -100,7 +100,6 @@ public:
 private:
     struct Block {
         double lo, hi; // both NaN when a y of the block is
-        Moments m;     // of its finite y
     };
     template <typename Points, typename Blocks>
     void pieces(std::size_t begin, std::size_t end, Points points, Blocks blocks) const;
@@ -112,6 +111,9 @@ private:
     std::size_t locate(const double *ys, std::size_t level, std::size_t index, double value, bool least) const;
 
     std::vector<std::vector<Block>> levels_;
+    // The moments of each block's finite y, apart from the extremes: a
+    // drawing reads only those, and packed they take a third of the memory.
+    std::vector<std::vector<Moments>> moments_;
     std::size_t n_ = 0;
     int exponent_ = 0;
 };
