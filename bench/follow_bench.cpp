@@ -1,9 +1,10 @@
 // Following a growing file in the running program (Plot_Quenfy from its
 // entry, the path typed, 그리기 pressed, 따라가기 clicked on):
 //   follow_bench cpu [SECONDS] [START_RECORDS]
-//     a writer thread appends 10,000 records a second (100 every 10 ms) for
-//     SECONDS (5); the CPU time the process spends besides the writer, as a
-//     share of one CPU. The file starts with START_RECORDS (100,000).
+//     a writer thread appends 10,000 records a second (100 every 10 ms); after
+//     a warm-up of 3 s, the CPU time the process spends besides the writer
+//     for SECONDS (5), as a share of one CPU. The file starts with
+//     START_RECORDS (100,000).
 //   follow_bench latency [POINTS] [ROUNDS]
 //     a plot of POINTS points (10,000,000); each round (5) appends 1,000
 //     records in one write and times it until the graph shows them, painted.
@@ -127,30 +128,38 @@ int cpuBench(const std::string &path, double span, long long start)
     appendTo(fd, records(0, start, false));
     followInProgram(path);
     std::atomic<bool> stop{false};
-    std::atomic<double> writerCpu{0};
-    long long written = start;
-    const double cpu0 = processCpu(), wall0 = seconds();
+    std::atomic<double> writerCpu{0}; // the writer's CPU time so far
+    std::atomic<long long> written{start};
     std::thread writer([&] {
         const double t0 = seconds(CLOCK_THREAD_CPUTIME_ID);
         for (double next = seconds(); !stop; next += 0.01) {
             appendTo(fd, records(written, 100, false));
             written += 100;
+            writerCpu = seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
             const double wait = next + 0.01 - seconds();
             if (wait > 0)
                 usleep(static_cast<useconds_t>(wait * 1e6));
         }
-        writerCpu = seconds(CLOCK_THREAD_CPUTIME_ID) - t0;
     });
+    // The first appends make room in the graph's copy of the points for an
+    // eighth more (a copy of the whole plot, then again only after that
+    // eighth has come): measured apart, after a warm-up of 3 s.
+    const double warm0 = processCpu();
+    QTest::qWait(3000);
+    const double warmCpu = processCpu() - warm0 - writerCpu;
+    const long long written0 = written;
+    const double cpu0 = processCpu(), wall0 = seconds(), writer0 = writerCpu;
     QTest::qWait(static_cast<int>(span * 1000));
+    const double cpu = processCpu() - cpu0 - (writerCpu - writer0);
+    const double wall = seconds() - wall0;
+    const long long appended = written - written0;
     stop = true;
     writer.join();
-    const double wall = seconds() - wall0;
-    const double cpu = processCpu() - cpu0 - writerCpu;
     QTest::qWait(400); // the last records read
     close(fd);
     std::printf("follow at %.0f records/s for %.1f s (file from %lld records): %.2f %% of one CPU "
-                "(%.3f s CPU besides the writer; writer %.3f s)\n",
-                static_cast<double>(written - start) / wall, wall, start, 100 * cpu / wall, cpu, writerCpu.load());
+                "(%.3f s CPU besides the writer; the first 3 s, measured apart: %.3f s)\n",
+                static_cast<double>(appended) / wall, wall, start, 100 * cpu / wall, cpu, warmCpu);
     const bool same = sameAsFullLoad(path);
     std::printf("store equals a full load of the final file: %s\n", same ? "yes" : "NO");
     return same ? 0 : 1;
