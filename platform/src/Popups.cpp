@@ -13,7 +13,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QAction>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -222,6 +226,21 @@ void readyForAName(QFileDialog &dialog)
     static NameOnlyIcons *const icons = new NameOnlyIcons;
     dialog.setIconProvider(icons);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Files are chosen here, never deleted or renamed: the list's Delete
+    // key and menu entry would remove a file, or a folder with all it
+    // holds, after one question that Enter answers, and F2 renames one.
+    for (const char *name : {"qt_delete_action", "qt_rename_action"}) {
+        if (auto *action = dialog.findChild<QAction *>(QLatin1String(name))) {
+            action->disconnect();
+            action->setVisible(false);
+        }
+    }
+    for (QShortcut *shortcut : dialog.findChildren<QShortcut *>())
+        if (shortcut->key() == QKeySequence(QKeySequence::Delete))
+            shortcut->setEnabled(false);
+    for (const char *name : {"treeView", "listView"})
+        if (auto *view = dialog.findChild<QAbstractItemView *>(QLatin1String(name)))
+            view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.resize(760, 460);
     auto *details = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));

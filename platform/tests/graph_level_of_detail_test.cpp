@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -385,6 +386,20 @@ TEST(LevelOfDetail, AnExtendedPlotDrawsAsOneGivenWhole)
     EXPECT_EQ(imageDifference(draw(grown), draw(w)), "");
 }
 
+// The parts of a widget painted while it is watched.
+struct PaintedParts : QObject {
+    explicit PaintedParts(QWidget &w) : w_(w) { w.installEventFilter(this); }
+    ~PaintedParts() override { w_.removeEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            bounds |= static_cast<QPaintEvent *>(e)->rect();
+        return false;
+    }
+    QWidget &w_;
+    QRect bounds;
+};
+
 // Following on screen: while the axes and the legend stay, an extension
 // paints only the columns from the last point kept on, and what the
 // widget then shows is the picture of the whole plot, pixel for pixel.
@@ -443,6 +458,11 @@ TEST(LevelOfDetail, AnExtensionPaintsOnlyItsColumnsAndTheSamePicture)
             const QRect changed = w.extendedRect();
             if (changed != w.rect())
                 ++partial;
+            // On screen, only that part is painted again.
+            PaintedParts painted(w);
+            QApplication::processEvents();
+            EXPECT_TRUE(changed.contains(painted.bounds) || changed == w.rect())
+                << "painted " << painted.bounds.left() << ".." << painted.bounds.right();
             // What the screen shows: the earlier picture with that part painted again.
             if (!changed.isEmpty())
                 w.render(&shown, changed.topLeft(), QRegion(changed));

@@ -370,6 +370,63 @@ TEST(Popups, FileDialogTakesANameAndOpensAChosenFile)
     EXPECT_EQ(QString::fromUtf8(path), dir.filePath(longName));
 }
 
+// A file dialog chooses files and never deletes or renames one: the
+// Delete key on a file or a folder, its question answered yes, removes
+// nothing, and F2 renames nothing.
+TEST(Popups, FileDialogDeletesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile(dir.filePath(QStringLiteral("kept.list"))).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder/inside")));
+    platform::testing::showModalPopupsOffscreen(true);
+    bool pressed = false;
+    QTimer::singleShot(50, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_TRUE(details);
+        // Whatever asks, yes.
+        QTimer yes;
+        QObject::connect(&yes, &QTimer::timeout, [] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+        });
+        yes.start(5);
+        for (const QString &name : {QStringLiteral("kept.list"), QStringLiteral("folder")}) {
+            QModelIndex item;
+            for (int i = 0; i < 300 && !item.isValid(); ++i) {
+                QTest::qWait(10);
+                const QModelIndex root = details->rootIndex();
+                for (int r = 0; r < details->model()->rowCount(root); ++r)
+                    if (details->model()->index(r, 0, root).data().toString() == name)
+                        item = details->model()->index(r, 0, root);
+            }
+            ASSERT_TRUE(item.isValid()) << name.toStdString();
+            details->setFocus();
+            QTest::mouseClick(details->viewport(), Qt::LeftButton, Qt::NoModifier, details->visualRect(item).center());
+            QTest::keyClick(details, Qt::Key_Delete);
+            QTest::qWait(100);
+            // Nor renamed: F2, a new name, Enter.
+            QTest::keyClick(details, Qt::Key_F2);
+            if (QWidget *editor = QApplication::focusWidget(); editor && editor != details) {
+                QTest::keyClicks(editor, QStringLiteral("renamed"));
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QTest::qWait(100);
+        }
+        pressed = true;
+        dialog->reject();
+    });
+    char path[MAX_PATHNAME_LEN] = {};
+    FileSelectPopup(QDir::toNativeSeparators(dir.path()).toUtf8().constData(), "Untitled.list", "*.list", "save",
+                    VAL_SAVE_BUTTON, 0, 0, 1, 1, path);
+    platform::testing::showModalPopupsOffscreen(false);
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("kept.list"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("folder/inside"))));
+}
+
 TEST(Popups, OffscreenWithoutAnswererNeverWaits)
 {
     EXPECT_EQ(MessagePopup("title", "nobody answers this"), 0);

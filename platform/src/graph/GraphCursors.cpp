@@ -115,16 +115,18 @@ bool GraphWidget::placeCursor(int which, int plot, std::size_t index)
 // whose point was taken back snaps to the point now nearest its x.
 void GraphWidget::measureChanged()
 {
+    bool moved = false;
     for (Measure::Cursor &c : d->measure.cursors) {
         if (!c.placed)
             continue;
         const Plot *plot = d->plotOf(c.handle);
+        if (plot && c.index < plot->count && plot->x[c.index] == c.x && std::isfinite(plot->y[c.index]))
+            continue;
+        moved = true;
         if (!plot) {
             c.placed = false;
             continue;
         }
-        if (c.index < plot->count && plot->x[c.index] == c.x && std::isfinite(plot->y[c.index]))
-            continue;
         const std::size_t at = nearestInX(*plot, c.x);
         if (at == plot->count)
             c.placed = false;
@@ -132,7 +134,10 @@ void GraphWidget::measureChanged()
             c = {true, c.handle, at, plot->x[at]};
     }
     ++d->measure.version;
-    update();
+    // Points that change nothing measured leave the painting to the change
+    // itself (an extension paints only its own columns).
+    if (moved || d->measure.cursorsShown || d->measure.statisticsShown)
+        update();
 }
 
 QString GraphWidget::measureName(int plot) const
