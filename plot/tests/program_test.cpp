@@ -595,7 +595,7 @@ TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
         typePath(file);
         pressPlot();
         tickCompare(1);
-        QCheckBox *follow = clickFollow();
+        clickFollow();
         ASSERT_EQ(sizes(), (std::vector<std::size_t>{2, 2}));
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
 
