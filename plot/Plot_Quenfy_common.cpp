@@ -176,6 +176,17 @@ void unwatch()
 
 void followStep(void *);
 
+// The points read into `fresh` take the place of those in `data`, whose
+// earlier points go with `fresh`.
+void takeStore(QFYDATA *data, QFYDATA &fresh)
+{
+    std::swap(data->numbers, fresh.numbers);
+    std::swap(data->counts, fresh.counts);
+    std::swap(data->xy, fresh.xy);
+    std::swap(data->num_kinds, fresh.num_kinds);
+    Finish_Quenfy_Data(&fresh);
+}
+
 // Follows the file `follower` has read whole, in place of the one followed
 // before.
 void startFollowing(std::unique_ptr<quenfy::ListFollower> follower)
@@ -362,11 +373,7 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         break;
     }
     // The new file's points take the place of the earlier ones at once.
-    std::swap(data->numbers, fresh.numbers);
-    std::swap(data->counts, fresh.counts);
-    std::swap(data->xy, fresh.xy);
-    std::swap(data->num_kinds, fresh.num_kinds);
-    Finish_Quenfy_Data(&fresh);
+    takeStore(data, fresh);
     if (follower) {
         startFollowing(std::move(follower));
     } else if (g_follower->following()) {
@@ -532,11 +539,7 @@ void rereadFollowed(QFYDATA *data)
         return;
     }
     const std::vector<int> before(data->numbers, data->numbers + data->num_kinds);
-    std::swap(data->numbers, fresh.numbers);
-    std::swap(data->counts, fresh.counts);
-    std::swap(data->xy, fresh.xy);
-    std::swap(data->num_kinds, fresh.num_kinds);
-    Finish_Quenfy_Data(&fresh);
+    takeStore(data, fresh);
     startFollowing(std::move(follower));
     if (!std::equal(before.begin(), before.end(), data->numbers, data->numbers + data->num_kinds)) {
         refillSelector(data);

@@ -318,6 +318,20 @@ TEST(Popups, RealModalPopupIsAnsweredByATimer)
     EXPECT_EQ(seenTitle, QString::fromUtf8("\xEC\xA0\x95\xEB\xB3\xB4"));
 }
 
+// The row of `name` in the dialog's list of files, once the folder has
+// been read in the background (invalid after 3 s).
+QModelIndex itemNamed(QTreeView *details, const QString &name)
+{
+    for (int i = 0; i < 300; ++i) {
+        QTest::qWait(10);
+        const QModelIndex root = details->rootIndex();
+        for (int r = 0; r < details->model()->rowCount(root); ++r)
+            if (details->model()->index(r, 0, root).data().toString() == name)
+                return details->model()->index(r, 0, root);
+    }
+    return {};
+}
+
 // The real file dialog as a person meets it: the name field takes typing
 // at once, choosing a file in the list enables Open, and the columns are
 // wide enough to read the names.
@@ -342,15 +356,8 @@ TEST(Popups, FileDialogTakesANameAndOpensAChosenFile)
         QPushButton *open = buttons->button(QDialogButtonBox::Open);
         ASSERT_TRUE(open);
         // The folder is read in the background.
-        QModelIndex item;
         ASSERT_TRUE(details->isVisible()) << "names, sizes and dates in columns";
-        for (int i = 0; i < 300 && !item.isValid(); ++i) {
-            QTest::qWait(10);
-            const QModelIndex root = details->rootIndex();
-            for (int r = 0; r < details->model()->rowCount(root); ++r)
-                if (details->model()->index(r, 0, root).data().toString() == longName)
-                    item = details->model()->index(r, 0, root);
-        }
+        const QModelIndex item = itemNamed(details, longName);
         ASSERT_TRUE(item.isValid());
         QTest::qWait(20);
         QTest::mouseClick(details->viewport(), Qt::LeftButton, Qt::NoModifier, details->visualRect(item).center());
@@ -394,14 +401,7 @@ TEST(Popups, FileDialogDeletesNothing)
         });
         yes.start(5);
         for (const QString &name : {QStringLiteral("kept.list"), QStringLiteral("folder")}) {
-            QModelIndex item;
-            for (int i = 0; i < 300 && !item.isValid(); ++i) {
-                QTest::qWait(10);
-                const QModelIndex root = details->rootIndex();
-                for (int r = 0; r < details->model()->rowCount(root); ++r)
-                    if (details->model()->index(r, 0, root).data().toString() == name)
-                        item = details->model()->index(r, 0, root);
-            }
+            const QModelIndex item = itemNamed(details, name);
             ASSERT_TRUE(item.isValid()) << name.toStdString();
             details->setFocus();
             QTest::mouseClick(details->viewport(), Qt::LeftButton, Qt::NoModifier, details->visualRect(item).center());

@@ -66,23 +66,21 @@ QString cursorWord(int which)
 
 // ---- The program's side ------------------------------------------------------
 
-void GraphWidget::setCursorsShown(bool on)
+// Shows or hides a part of the measuring: painted again either way.
+void GraphWidget::setMeasureShown(bool Measure::*part, bool on)
 {
-    if (on == d->measure.cursorsShown)
+    if (on == d->measure.*part)
         return;
-    d->measure.cursorsShown = on;
+    d->measure.*part = on;
     measureChanged();
+    update();
 }
+
+void GraphWidget::setCursorsShown(bool on) { setMeasureShown(&Measure::cursorsShown, on); }
 
 bool GraphWidget::cursorsShown() const { return d->measure.cursorsShown; }
 
-void GraphWidget::setStatisticsShown(bool on)
-{
-    if (on == d->measure.statisticsShown)
-        return;
-    d->measure.statisticsShown = on;
-    measureChanged();
-}
+void GraphWidget::setStatisticsShown(bool on) { setMeasureShown(&Measure::statisticsShown, on); }
 
 bool GraphWidget::statisticsShown() const { return d->measure.statisticsShown; }
 

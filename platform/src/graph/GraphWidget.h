@@ -22,6 +22,10 @@ class QPainter;
 
 namespace platform {
 
+namespace graph {
+struct Measure;
+}
+
 struct PlotLook {
     int plotStyle = 1;      // 0 thin line, 1 connected points, 2 scatter (points only)
     int pointStyle = 13;    // marker shape
@@ -250,6 +254,7 @@ private:
     // The plotted point nearest `at` within `radius` pixels (GraphPointer.cpp).
     bool nearestPlotted(QPointF at, double radius, int &plot, std::size_t &index);
     void measureChanged();
+    void setMeasureShown(bool graph::Measure::*part, bool on);
     template <typename RangeFor>
     void settleView(bool axes[2], RangeFor rangeFor);
 
