@@ -1,5 +1,6 @@
 // Drawing speed of the graph widget: large plots rendered into a 1000 x 600
 // image on the offscreen platform.
+#include "graph/GraphExport.h"
 #include "graph/GraphLevelOfDetail.h"
 #include "graph/GraphWidget.h"
 
@@ -238,8 +239,50 @@ void BM_TakeIn(benchmark::State &state)
     }
 }
 
+// Integer readings of a converter, 0 to 199 at random: in a full view every
+// column holds markers on 200 rows apart from each other.
+const Series &levels(std::size_t n)
+{
+    static Series s;
+    if (s.x.size() == n)
+        return s;
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> level(0, 199);
+    s.x.resize(n);
+    s.y.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        s.x[i] = static_cast<double>(i);
+        s.y[i] = level(rng);
+    }
+    return s;
+}
+
+// A picture saved from the menu: range(1) 0 PNG, 1 SVG, of a plot with a
+// marker at each point; range(2) 0 a noisy sine, 1 integer levels.
+void BM_Picture(benchmark::State &state)
+{
+    const std::size_t n = static_cast<std::size_t>(state.range(0));
+    const Series &s = state.range(2) != 0 ? levels(n) : noisySine(n);
+    GraphWidget w;
+    w.resize(kWidth, kHeight);
+    w.addPlot(s.x, s.y, lookFor(1));
+    const auto format = state.range(1) != 0 ? platform::PictureFormat::Svg : platform::PictureFormat::Png;
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray file = platform::pictureFile(w, QSize(kWidth, kHeight), format);
+        bytes = static_cast<std::size_t>(file.size());
+        benchmark::DoNotOptimize(file.constData());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 } // namespace
 
+BENCHMARK(BM_Picture)
+    ->ArgNames({"points", "svg", "levels"})
+    ->ArgsProduct({{1'000'000, 10'000'000}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_View)
     ->ArgNames({"points", "style", "view", "lod"})
     ->ArgsProduct({{1'000'000, 10'000'000}, {0, 1}, {Full, Zoom1, Pan}, {1, 0}})

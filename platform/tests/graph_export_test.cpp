@@ -34,6 +34,7 @@
 #include <csignal>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +199,30 @@ TEST(GraphExport, SvgIsWellFormedAtTheChosenSizeAndDrawsTheSamePlot)
     const int row = pixelOf(geo.y, kLineY);
     EXPECT_EQ(img.pixel(geo.area.center().x(), row), kPlot);
     EXPECT_EQ(img.pixel(geo.area.center().x(), geo.area.top() + 2), kArea);
+}
+
+// A converter's integer readings with a marker at each: every column holds
+// markers on the same rows. The picture keeps their union, not one element
+// a marker (which made 25 MB and took seconds at 1000 x 600).
+TEST(GraphExport, SvgOfABusyMarkerPlotStaysSmall)
+{
+    GraphWidget w;
+    w.resize(1000, 600);
+    std::vector<double> x, y;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> level(0, 199);
+    for (int i = 0; i < 300000; ++i) {
+        x.push_back(i);
+        y.push_back(level(rng));
+    }
+    PlotLook look;
+    look.plotStyle = 1;
+    look.pointStyle = 6;
+    look.color = QColor(kPlot);
+    w.addPlot(std::move(x), std::move(y), look);
+    const QByteArray bytes = platform::pictureFile(w, QSize(1000, 600), PictureFormat::Svg);
+    ASSERT_TRUE(readSvg(bytes).wellFormed);
+    EXPECT_LT(bytes.size(), 500 * 1000);
 }
 
 // Other programs draw the SVG's text with the families it names: a list

@@ -1,9 +1,11 @@
 // The graph widget drawn into images on the offscreen platform.
+#include "graph/GraphDrawing.h"
 #include "graph/GraphWidget.h"
 #include "ImageCompare.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -222,6 +224,80 @@ TEST(GraphWidget, ReducedDrawingEqualsDrawingEveryPoint)
         }
         EXPECT_GT(count(images[0], images[0].rect(), kGreen), 500);
         EXPECT_EQ(imageDifference(images[0], images[1]), "");
+    }
+}
+
+// Many markers are painted as the union of their rectangles: the same pixels
+// as the rectangles themselves, in rectangles that do not overlap.
+TEST(GraphWidget, MarkersPaintedAsOneUnionCoverTheSamePixels)
+{
+    const QSize size(300, 200);
+    const QRect bounds(10, 10, 280, 180);
+    struct Case {
+        const char *name;
+        std::function<std::vector<QRect>()> rects;
+        std::size_t most; // rectangles the union may take; 0: any number
+    };
+    const Case cases[] = {
+        {"markers on levels in every column",
+         [] {
+             std::vector<QRect> r;
+             for (int x = 5; x < 295; ++x)
+                 for (int row = 0; row < 200; row += 7) {
+                     r.emplace_back(x - 2, row - 1, 5, 3);
+                     r.emplace_back(x, row - 2, 1, 5);
+                 }
+             return r;
+         },
+         100},
+        {"scattered markers, some across the bounds",
+         [] {
+             std::mt19937 rng(3);
+             std::uniform_int_distribution<int> at(-20, 320), side(1, 9);
+             std::vector<QRect> r;
+             for (int i = 0; i < 3000; ++i)
+                 r.emplace_back(at(rng), at(rng) * 2 / 3, side(rng), side(rng));
+             return r;
+         },
+         0},
+        {"one rectangle", [] { return std::vector<QRect>{QRect(20, 30, 100, 50)}; }, 1},
+        {"nothing inside the bounds", [] { return std::vector<QRect>{QRect(0, 0, 5, 5), QRect(295, 195, 5, 5)}; },
+         0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<QRect> rects = c.rects();
+        const std::vector<QRect> united = platform::graph::unitedRects(rects, bounds);
+        // Painted as given, as their union, and as a plot's drawing is
+        // painted (which takes the union of many).
+        QImage images[3];
+        for (int i = 0; i < 3; ++i) {
+            images[i] = QImage(size, QImage::Format_RGB32);
+            images[i].fill(Qt::white);
+            QPainter p(&images[i]);
+            p.setClipRect(bounds);
+            if (i == 2) {
+                platform::graph::Drawing d;
+                d.rects = rects;
+                platform::graph::paintDrawing(p, d, {QPen(QColor(kGreen), 0), QColor(kGreen)});
+                continue;
+            }
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(kGreen));
+            const std::vector<QRect> &drawn = i == 0 ? rects : united;
+            p.drawRects(drawn.data(), static_cast<int>(drawn.size()));
+        }
+        EXPECT_EQ(imageDifference(images[0], images[1]), "");
+        EXPECT_EQ(imageDifference(images[0], images[2]), "");
+        qint64 area = 0;
+        for (const QRect &r : united) {
+            EXPECT_TRUE(bounds.contains(r));
+            area += qint64(r.width()) * r.height();
+        }
+        EXPECT_EQ(area, count(images[1], images[1].rect(), kGreen));
+        if (c.most > 0) {
+            EXPECT_LE(united.size(), c.most);
+        }
     }
 }
 

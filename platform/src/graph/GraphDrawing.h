@@ -6,6 +6,7 @@
 #include "GraphClip.h"
 #include "GraphMarkers.h"
 #include "GraphWidget.h"
+#include "platform/PlatformExport.h"
 
 #include <QPainter>
 #include <QPen>
@@ -44,7 +45,10 @@ struct Ink {
     QColor color;
 };
 
-void paintDrawing(QPainter &p, const Drawing &d, const Ink &ink);
+PLATFORM_API void paintDrawing(QPainter &p, const Drawing &d, const Ink &ink);
+
+// The pixels that `rects` cover within `bounds`, as few rectangles.
+PLATFORM_API std::vector<QRect> unitedRects(const std::vector<QRect> &rects, QRect bounds);
 
 // Collects a plot's drawing; past `cap` entries it paints what it has and
 // starts over, so nothing grows with the number of points.
