@@ -421,8 +421,11 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
         title += (k ? ", " : "") + std::to_string(drawn[k]);
     title += g_fileName.empty() ? "" : " · " + g_fileName;
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(title.c_str()));
-    g_shown = {plot, number, xy.num_points, 0, {}, {}, drawn.size() > 1};
-    const std::string shown = quenfy::shownStatusText(number, xy.x, xy.y, xy.num_points);
+    // The ranges are kept: following on from here reads only new points.
+    const quenfy::ValueRange xRange = quenfy::rangeOf(xy.x, xy.num_points);
+    const quenfy::ValueRange yRange = quenfy::rangeOf(xy.y, xy.num_points);
+    g_shown = {plot, number, xy.num_points, xy.num_points, xRange, yRange, drawn.size() > 1};
+    const std::string shown = quenfy::shownStatusText(number, xy.num_points, xRange, yRange);
     showStatus(g_loadStatus.empty() ? shown : g_loadStatus + "  |  " + shown);
 }
 

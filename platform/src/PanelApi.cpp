@@ -105,8 +105,8 @@ std::vector<PlotRecord> graphPlots(int panel, int control)
         return out;
     for (const GraphWidget::PlotView &v : c->graph()->plots()) {
         PlotRecord r;
-        r.x = *v.x;
-        r.y = *v.y;
+        r.x = v.x->toVector();
+        r.y = v.y->toVector();
         r.color = static_cast<int>(v.look.color.rgb() & 0xFFFFFFu);
         r.plotStyle = v.look.plotStyle;
         r.pointStyle = v.look.pointStyle;
@@ -491,20 +491,20 @@ int PlotXY(int panel, int control, const void *x, const void *y, int n, int xTyp
             return PLATFORM_ERR_ATTRIBUTE;
         if (n < 0 || (n > 0 && (!x || !y)))
             return PLATFORM_ERR_ARGUMENT;
-        auto column = [n](const void *data, int type, std::vector<double> &out) {
-            out.resize(static_cast<size_t>(n));
+        auto column = [n](const void *data, int type, graph::PointColumn &out) {
+            if (type != VAL_DOUBLE && type != VAL_FLOAT)
+                return false;
+            out.resizeForWriting(static_cast<size_t>(n));
             if (type == VAL_DOUBLE) {
                 const double *d = static_cast<const double *>(data);
-                std::copy(d, d + n, out.begin());
-            } else if (type == VAL_FLOAT) {
-                const float *f = static_cast<const float *>(data);
-                std::copy(f, f + n, out.begin());
+                std::copy(d, d + n, out.data());
             } else {
-                return false;
+                const float *f = static_cast<const float *>(data);
+                std::copy(f, f + n, out.data());
             }
             return true;
         };
-        std::vector<double> xs, ys;
+        graph::PointColumn xs, ys;
         if (!column(x, xType, xs) || !column(y, yType, ys))
             return PLATFORM_ERR_ARGUMENT;
         PlotLook look;

@@ -505,6 +505,37 @@ TEST(GraphWidget, AutoscaleCoversEveryPlot)
     EXPECT_GT(boxOf(img, kGreen).height(), area.height() * 9 / 10);
 }
 
+// A plot's values grow in place over many appends, keep what was truncated
+// to, and a request for more than memory can hold changes nothing.
+TEST(GraphWidget, PointColumnsGrowTruncateAndRefuseTheImpossible)
+{
+    using platform::graph::PointColumn;
+    PointColumn c;
+    std::vector<double> expected;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<double> more(static_cast<std::size_t>(round % 7) * 1000 + 1);
+        for (double &v : more)
+            v = static_cast<double>(expected.size()) + static_cast<double>(&v - more.data());
+        c.append(more.data(), more.size());
+        expected.insert(expected.end(), more.begin(), more.end());
+        if (round % 50 == 49) {
+            c.truncate(expected.size() / 2);
+            expected.resize(expected.size() / 2);
+        }
+    }
+    EXPECT_EQ(c.toVector(), expected);
+    EXPECT_GE(c.capacity(), c.size());
+
+    const double one = 1;
+    EXPECT_THROW(c.append(&one, std::numeric_limits<std::size_t>::max() / 4), std::bad_alloc);
+    EXPECT_THROW(c.resizeForWriting(std::numeric_limits<std::size_t>::max() / 4), std::bad_alloc);
+    EXPECT_EQ(c.toVector(), expected);
+
+    PointColumn moved = std::move(c);
+    EXPECT_EQ(moved.size(), expected.size());
+    EXPECT_TRUE(c.empty());
+}
+
 TEST(GraphWidget, DeletesPlotsByHandleOrAll)
 {
     Widget g;
@@ -537,7 +568,7 @@ TEST(GraphWidget, ExtendedPlotsRescaleToTheirPointsAndKeepAZoom)
     EXPECT_GE(g.w.currentGeometry().yRange.second, 1000);
     const double x5[] = {4}, y5[] = {4};
     ASSERT_TRUE(g.w.extendPlot(plot, 2, x5, y5, 1));
-    EXPECT_EQ(*g.w.plots()[0].y, (std::vector<double>{0, 1, 4}));
+    EXPECT_EQ(g.w.plots()[0].y->toVector(), (std::vector<double>{0, 1, 4}));
     EXPECT_LT(g.w.currentGeometry().yRange.second, 10);
     EXPECT_TRUE(g.w.plots()[0].sortedX);
 

@@ -100,8 +100,8 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
     std::size_t changed = from / kBlock;
     auto &fine = levels_[0];
     auto &fineMoments = moments_[0];
-    fine.resize((n + kBlock - 1) / kBlock);
-    fineMoments.resize(fine.size());
+    fine.resizeForWriting((n + kBlock - 1) / kBlock);
+    fineMoments.resizeForWriting(fine.size());
     for (std::size_t j = changed; j < fine.size(); ++j) {
         const std::size_t begin = j * kBlock, end = std::min(n, begin + kBlock);
         const Extent e = scan(ys, begin, end);
@@ -119,8 +119,8 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
         const auto &belowMoments = moments_[level];
         auto &above = levels_[level + 1];
         auto &aboveMoments = moments_[level + 1];
-        above.resize((below.size() + kFan - 1) / kFan);
-        aboveMoments.resize(above.size());
+        above.resizeForWriting((below.size() + kFan - 1) / kFan);
+        aboveMoments.resizeForWriting(above.size());
         changed /= kFan;
         for (std::size_t j = changed; j < above.size(); ++j) {
             const std::size_t begin = j * kFan, end = std::min(below.size(), begin + kFan);

@@ -33,6 +33,7 @@
 #include "AxisMap.h"
 #include "GraphClip.h"
 #include "GraphMoments.h"
+#include "PointColumn.h"
 #include "platform/PlatformExport.h"
 
 #include <cstddef>
@@ -110,10 +111,10 @@ private:
     void blockPeaks(const double *ys, std::size_t level, std::size_t index, Peaks &p) const;
     std::size_t locate(const double *ys, std::size_t level, std::size_t index, double value, bool least) const;
 
-    std::vector<std::vector<Block>> levels_;
+    std::vector<GrowingArray<Block>> levels_;
     // The moments of each block's finite y, apart from the extremes: a
     // drawing reads only those, and packed they take a third of the memory.
-    std::vector<std::vector<Moments>> moments_;
+    std::vector<GrowingArray<Moments>> moments_;
     std::size_t n_ = 0;
     int exponent_ = 0;
 };

@@ -43,7 +43,12 @@ std::vector<GraphWidget::PlotView> GraphWidget::plots() const
     return out;
 }
 
-int GraphWidget::addPlot(std::vector<double> x, std::vector<double> y, const PlotLook &look)
+int GraphWidget::addPlot(const std::vector<double> &x, const std::vector<double> &y, const PlotLook &look)
+{
+    return addPlot(graph::PointColumn(x), graph::PointColumn(y), look);
+}
+
+int GraphWidget::addPlot(graph::PointColumn x, graph::PointColumn y, const PlotLook &look)
 {
     auto plot = std::make_unique<Plot>();
     plot->handle = d->nextHandle++;
@@ -91,17 +96,10 @@ bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, cons
     // Points taken back: the bounds and the order are found again.
     const std::size_t from = keep < plot.count ? 0 : plot.count;
     keep = std::min(keep, plot.count);
-    plot.x.resize(keep);
-    plot.y.resize(keep);
-    // Room grows by an eighth, not twofold: the copy of a plot of millions
-    // of points stays near its size.
-    if (plot.x.capacity() < keep + n) {
-        const std::size_t room = keep + n + (keep + n) / 8;
-        plot.x.reserve(room);
-        plot.y.reserve(room);
-    }
-    plot.x.insert(plot.x.end(), x, x + n);
-    plot.y.insert(plot.y.end(), y, y + n);
+    plot.x.truncate(keep);
+    plot.y.truncate(keep);
+    plot.x.append(x, n);
+    plot.y.append(y, n);
     plot.count = keep + n;
     if (from == 0) {
         plot.bounds = Bounds{};

@@ -4,6 +4,7 @@
 
 #include "GraphDrawing.h"
 #include "GraphLevelOfDetail.h"
+#include "PointColumn.h"
 #include "GraphWidget.h"
 
 #include <QRect>
@@ -29,7 +30,7 @@ struct CacheKey {
 
 struct Plot {
     int handle = 0;
-    std::vector<double> x, y;
+    PointColumn x, y;
     std::size_t count = 0;
     PlotLook look;
     Bounds bounds;

@@ -184,7 +184,7 @@ struct GraphWidget::Pointer {
     // The point the keys chose (Ctrl + arrows), shown instead of the
     // pointer's until the pointer moves over the graph. Its plot is known
     // by its points, which live as long as the plot does.
-    const std::vector<double> *keyPlot = nullptr;
+    const graph::PointColumn *keyPlot = nullptr;
     std::size_t keyIndex = 0;
 
     using PointAt = std::pair<std::size_t, std::size_t>; // plot position, point index

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AxisMap.h"
+#include "PointColumn.h"
 #include "platform/PlatformExport.h"
 
 #include <QColor>
@@ -44,7 +45,8 @@ public:
     ~GraphWidget() override;
 
     // Takes the points (the graph keeps this copy). Gives the plot handle, 1 or more.
-    int addPlot(std::vector<double> x, std::vector<double> y, const PlotLook &look);
+    int addPlot(graph::PointColumn x, graph::PointColumn y, const PlotLook &look);
+    int addPlot(const std::vector<double> &x, const std::vector<double> &y, const PlotLook &look);
     // handle -1 removes every plot. False when no such plot.
     bool deletePlot(int handle);
     // Keeps the first `keep` points of a plot and adds n points after them;
@@ -58,8 +60,8 @@ public:
     bool hasPlot(int handle) const;
     // The plots as they were given, oldest first.
     struct PlotView {
-        const std::vector<double> *x;
-        const std::vector<double> *y;
+        const graph::PointColumn *x;
+        const graph::PointColumn *y;
         PlotLook look;
         bool sortedX; // every x finite and none smaller than the one before
     };

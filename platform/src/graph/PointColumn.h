@@ -1,0 +1,112 @@
+// Arrays that grow in place: a plot's x and y values, and the blocks of its
+// level of detail. The memory comes from malloc and grows with realloc,
+// which moves a large block (mapped pages) by remapping its pages: appending
+// to a plot of 100 M points copies none of them, where a std::vector would
+// copy 800 MB each time it grows (and fault in as much again).
+#pragma once
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace platform::graph {
+
+template <typename T>
+class GrowingArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    GrowingArray() = default;
+    explicit GrowingArray(const std::vector<T> &values) { append(values.data(), values.size()); }
+    GrowingArray(const GrowingArray &) = delete;
+    GrowingArray &operator=(const GrowingArray &) = delete;
+    GrowingArray(GrowingArray &&other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0))
+    {
+    }
+    GrowingArray &operator=(GrowingArray &&other) noexcept
+    {
+        if (this != &other) {
+            std::free(data_);
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    ~GrowingArray() { std::free(data_); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t capacity() const { return capacity_; }
+    const T *data() const { return data_; }
+    T *data() { return data_; }
+    const T *begin() const { return data_; }
+    const T *end() const { return data_ + size_; }
+    const T &operator[](std::size_t i) const { return data_[i]; }
+    T &operator[](std::size_t i) { return data_[i]; }
+    const T &front() const { return data_[0]; }
+    const T &back() const { return data_[size_ - 1]; }
+
+    // Keeps the first n values (n no more than size()).
+    void truncate(std::size_t n)
+    {
+        if (n < size_)
+            size_ = n;
+    }
+    // Appends n values. Throws std::bad_alloc when memory runs out,
+    // changing nothing.
+    void append(const T *values, std::size_t n)
+    {
+        if (n == 0)
+            return;
+        if (n > kMost || size_ > kMost - n)
+            throw std::bad_alloc();
+        makeRoom(size_ + n);
+        std::memcpy(static_cast<void *>(data_ + size_), values, n * sizeof(T));
+        size_ += n;
+    }
+    // n values; those past the old size are left for the caller to write.
+    // Throws std::bad_alloc as append does.
+    void resizeForWriting(std::size_t n)
+    {
+        makeRoom(n);
+        size_ = n;
+    }
+
+    std::vector<T> toVector() const { return {begin(), end()}; }
+
+private:
+    // More than any memory holds, with room for the eighth added to it.
+    static constexpr std::size_t kMost = std::numeric_limits<std::ptrdiff_t>::max() / sizeof(T) / 2;
+
+    // Room grows by an eighth beyond what is asked, not twofold: a plot of
+    // millions of points stays near its size.
+    void makeRoom(std::size_t n)
+    {
+        if (n <= capacity_)
+            return;
+        if (n > kMost)
+            throw std::bad_alloc();
+        const std::size_t room = n + n / 8 + 8;
+        void *grown = std::realloc(static_cast<void *>(data_), room * sizeof(T));
+        if (!grown)
+            throw std::bad_alloc();
+        data_ = static_cast<T *>(grown);
+        capacity_ = room;
+    }
+
+    T *data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+using PointColumn = GrowingArray<double>;
+
+} // namespace platform::graph
