@@ -197,25 +197,46 @@ void Reducer::general(std::size_t begin, std::size_t end)
 // (keys never decrease). Evenly spaced x give ranges of nearly equal length,
 // so the end is first looked for at `guess` (two probes, usually in one
 // cache line); otherwise gallop from `begin`, then bisect.
+// The first index from `begin` on whose key is not `key` (n when none).
+// The search starts at a guess (where the previous column's length would
+// end this one) and widens from there in doubling steps, then halves: with
+// points spread evenly a column ends within a few points of the guess, so
+// only memory near it is read, not a path through the whole plot.
 std::size_t Reducer::rangeEnd(std::size_t begin, std::size_t n, long long key, std::size_t guess) const
 {
-    if (guess > begin + 1 && guess < n && sortedKey(xs_[guess]) != key && sortedKey(xs_[guess - 1]) == key)
-        return guess;
-    std::size_t lo = begin, hi = begin, step = 1;
-    for (;;) {
-        hi = lo + step;
-        if (hi >= n) {
-            hi = n;
-            break;
+    const auto inside = [&](std::size_t i) { return sortedKey(xs_[i]) == key; };
+    // inside(lo), and hi is n or !inside(hi); lo < hi.
+    std::size_t lo = begin, hi = n;
+    if (guess > begin && guess < n && !inside(guess)) {
+        hi = guess;
+        for (std::size_t step = 1;; step *= 2) {
+            if (hi - begin <= step) {
+                lo = begin;
+                break;
+            }
+            if (inside(hi - step)) {
+                lo = hi - step;
+                break;
+            }
+            hi -= step;
         }
-        if (sortedKey(xs_[hi]) != key)
-            break;
-        lo = hi;
-        step *= 2;
+    } else {
+        lo = guess > begin && guess < n ? guess : begin;
+        for (std::size_t step = 1;; step *= 2) {
+            if (n - lo <= step) {
+                hi = n;
+                break;
+            }
+            if (!inside(lo + step)) {
+                hi = lo + step;
+                break;
+            }
+            lo += step;
+        }
     }
     while (hi - lo > 1) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (sortedKey(xs_[mid]) == key)
+        if (inside(mid))
             lo = mid;
         else
             hi = mid;
