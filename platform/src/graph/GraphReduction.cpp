@@ -193,15 +193,12 @@ void Reducer::general(std::size_t begin, std::size_t end)
         flushRun({key, first, end - 1, low, high}, rows, rowLo, rowHi);
 }
 
-// The end of the range of indices from `begin` on whose key is `key`
-// (keys never decrease). Evenly spaced x give ranges of nearly equal length,
-// so the end is first looked for at `guess` (two probes, usually in one
-// cache line); otherwise gallop from `begin`, then bisect.
-// The first index from `begin` on whose key is not `key` (n when none).
-// The search starts at a guess (where the previous column's length would
-// end this one) and widens from there in doubling steps, then halves: with
-// points spread evenly a column ends within a few points of the guess, so
-// only memory near it is read, not a path through the whole plot.
+// The end of the range of indices from `begin` on whose key is `key` (keys
+// never decrease): the first index whose key is not, or n. Evenly spaced x
+// give ranges of nearly equal length, so the search starts at `guess` (where
+// the previous range's length would end this one) and widens from there in
+// doubling steps, then halves: a range ends within a few points of the
+// guess, and only memory near it is read, not a path through the plot.
 std::size_t Reducer::rangeEnd(std::size_t begin, std::size_t n, long long key, std::size_t guess) const
 {
     const auto inside = [&](std::size_t i) { return sortedKey(xs_[i]) == key; };
