@@ -79,7 +79,7 @@ std::vector<QRect> unitedRects(const std::vector<QRect> &rects, QRect bounds)
     return out;
 }
 
-void paintDrawing(QPainter &p, const Drawing &d, const Ink &ink)
+void paintDrawing(QPainter &p, Drawing &d, const Ink &ink)
 {
     if (!d.starts.empty()) {
         p.setPen(ink.pen);
@@ -93,10 +93,9 @@ void paintDrawing(QPainter &p, const Drawing &d, const Ink &ink)
     }
     if (d.rects.empty())
         return;
-    p.setPen(Qt::NoPen);
-    p.setBrush(ink.color);
     // Overlapping translucent rectangles blend where they overlap: only an
-    // opaque colour may be painted as the union.
+    // opaque colour may be painted as the union. The union takes the place
+    // of the rectangles, so a drawing that is kept pays for it once.
     if (d.rects.size() >= kMergeFrom && ink.color.alpha() == 255 && !p.testRenderHint(QPainter::Antialiasing) &&
         p.transform().isIdentity()) {
         QRect bounds;
@@ -104,12 +103,11 @@ void paintDrawing(QPainter &p, const Drawing &d, const Ink &ink)
             bounds |= r;
         if (p.hasClipping())
             bounds &= p.clipBoundingRect().toAlignedRect();
-        if (qint64(bounds.width()) * bounds.height() <= kMergeArea) {
-            const std::vector<QRect> united = unitedRects(d.rects, bounds);
-            p.drawRects(united.data(), static_cast<int>(united.size()));
-            return;
-        }
+        if (qint64(bounds.width()) * bounds.height() <= kMergeArea)
+            d.rects = unitedRects(d.rects, bounds);
     }
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink.color);
     p.drawRects(d.rects.data(), static_cast<int>(d.rects.size()));
 }
 

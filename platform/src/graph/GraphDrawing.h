@@ -45,7 +45,10 @@ struct Ink {
     QColor color;
 };
 
-PLATFORM_API void paintDrawing(QPainter &p, const Drawing &d, const Ink &ink);
+// Paints a drawing. Many rectangles of an opaque colour are first replaced
+// by their union within the painter's clip (the same pixels, far fewer
+// rectangles), so a drawing kept and painted again pays for that once.
+PLATFORM_API void paintDrawing(QPainter &p, Drawing &d, const Ink &ink);
 
 // The pixels that `rects` cover within `bounds`, as few rectangles.
 PLATFORM_API std::vector<QRect> unitedRects(const std::vector<QRect> &rects, QRect bounds);

@@ -51,8 +51,6 @@ public:
     const T *end() const { return data_ + size_; }
     const T &operator[](std::size_t i) const { return data_[i]; }
     T &operator[](std::size_t i) { return data_[i]; }
-    const T &front() const { return data_[0]; }
-    const T &back() const { return data_[size_ - 1]; }
 
     // Keeps the first n values (n no more than size()).
     void truncate(std::size_t n)
