@@ -11,7 +11,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QFYDATA data{};
-    Initialize_Quenfy_Data(&data, PLOTQUENFY_CAPACITY);
+    quenfy::setUpStore(&data, PLOTQUENFY_CAPACITY);
     const quenfy::LoadReport report = quenfy::loadListFile(&data, argv[1]);
     if (report.outcome != quenfy::LoadOutcome::Loaded) {
         std::fprintf(stderr, "%s: not loaded\n", argv[1]);

@@ -187,7 +187,7 @@ void checkScanner(const std::string &path, const Records &expected, size_t chunk
 
 struct Store {
     QFYDATA data{};
-    explicit Store(int capacity) { Initialize_Quenfy_Data(&data, capacity); }
+    explicit Store(int capacity) { quenfy::setUpStore(&data, capacity); }
     ~Store() { Finish_Quenfy_Data(&data); }
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;

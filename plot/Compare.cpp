@@ -20,17 +20,11 @@ constexpr int kColours[PLOTQUENFY_CAPACITY + 1] = {
     0x3050C0, 0xFFD0A0, 0xC00000, 0x80FFD0, 0xD0D080, 0x8000A0, 0x60C0FF,
 };
 
-// The palette place of each number of the file loaded, and the load they
-// were given for.
+// The palette place of each number of the file loaded.
 std::map<int, int> g_places;
-int g_placesLoad = -1;
 
 void givePlaces(const QFYDATA *data)
 {
-    if (g_placesLoad != Quenfy_Load_Count()) {
-        g_places.clear();
-        g_placesLoad = Quenfy_Load_Count();
-    }
     for (int i = 0; i < data->num_kinds; ++i) {
         if (g_places.count(data->numbers[i]))
             continue;
@@ -64,6 +58,11 @@ int compareColour(int place)
 {
     const int n = static_cast<int>(std::size(kColours));
     return kColours[((place % n) + n) % n];
+}
+
+void forgetColours()
+{
+    g_places.clear();
 }
 
 int numberColour(const QFYDATA *data, int number)

@@ -3,7 +3,8 @@
 // and a legend names them.
 #pragma once
 
-#include "Plot_Quenfy_common.h"
+#include "Panel.h"
+#include "Store.h"
 
 #include <functional>
 #include <string>
@@ -21,6 +22,8 @@ int compareColour(int place);
 // colour for as long as its file is loaded, whichever number the selector
 // shows.
 int numberColour(const QFYDATA *data, int number);
+// Another file was loaded: its numbers get their colours afresh.
+void forgetColours();
 // The colour `number` is drawn in as the selector's: green when it is not
 // ticked, else its own.
 int shownColour(const QFYDATA *data, int number);

@@ -4,6 +4,7 @@
 #include "Export.h"
 
 #include "ListLoader.h"
+#include "Plot_Quenfy_common.h"
 #include "Paths.h"
 #include "Session.h"
 #include "StatusText.h"

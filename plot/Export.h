@@ -2,7 +2,7 @@
 // file from the command line (--export), then the program ends.
 #pragma once
 
-#include "Plot_Quenfy_common.h"
+#include "Store.h"
 
 #include <cstdio>
 #include <string>

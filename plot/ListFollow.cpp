@@ -103,7 +103,10 @@ LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgre
     }
     // Read into a store of its own: the one shown stays until this succeeds.
     QFYDATA fresh{};
-    Initialize_Quenfy_Data(&fresh, data->max_kinds);
+    if (!setUpStore(&fresh, data->max_kinds)) {
+        report.outcome = LoadOutcome::NoMemory;
+        return report;
+    }
     const std::string name = path; // `path` may be path_ itself
     settled_ = Settled{};
     path_ = name;
@@ -126,10 +129,7 @@ LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgre
                                                    : LoadOutcome::NoMemory;
         return report;
     }
-    std::swap(data->numbers, fresh.numbers);
-    std::swap(data->counts, fresh.counts);
-    std::swap(data->xy, fresh.xy);
-    std::swap(data->num_kinds, fresh.num_kinds);
+    exchangePoints(*data, fresh);
     Finish_Quenfy_Data(&fresh);
     device_ = st.st_dev;
     inode_ = st.st_ino;

@@ -8,7 +8,7 @@
 // bytes drops exactly the same records. No user-interface code here.
 #pragma once
 
-#include "Plot_Quenfy_common.h"
+#include "Store.h"
 
 #include <atomic>
 #include <climits>

@@ -1,4 +1,4 @@
-// The series store, the load of a ".list" file into it, and the plot.
+// The load of a ".list" file into the store, following it, and the plot.
 #include "Plot_Quenfy_common.h"
 
 #include "Compare.h"
@@ -180,10 +180,7 @@ void followStep(void *);
 // earlier points go with `fresh`.
 void takeStore(QFYDATA *data, QFYDATA &fresh)
 {
-    std::swap(data->numbers, fresh.numbers);
-    std::swap(data->counts, fresh.counts);
-    std::swap(data->xy, fresh.xy);
-    std::swap(data->num_kinds, fresh.num_kinds);
+    quenfy::exchangePoints(*data, fresh);
     Finish_Quenfy_Data(&fresh);
 }
 
@@ -287,40 +284,8 @@ void Finish_Plot_Quenfy(void)
 
 void Initialize_Quenfy_Data(QFYDATA *data, int capacity)
 {
-    data->max_kinds = 0;
-    data->num_kinds = 0;
-    if (capacity <= 0)
-        return;
-    const size_t n = static_cast<size_t>(capacity);
-    data->numbers = static_cast<int *>(std::calloc(n, sizeof(int)));
-    data->counts = static_cast<int *>(std::calloc(n, sizeof(int)));
-    data->xy = static_cast<DATAXY *>(std::calloc(n, sizeof(DATAXY)));
-    if (!data->numbers || !data->counts || !data->xy)
+    if (!quenfy::setUpStore(data, capacity))
         fatal("메모리 할당 에러입니다. 프로그램을 종료합니다.");
-    data->max_kinds = capacity;
-}
-
-void Finish_Quenfy_Data(QFYDATA *data)
-{
-    if (data->max_kinds <= 0)
-        return;
-    std::free(data->numbers);
-    std::free(data->counts);
-    Finish_DATAXY(data->xy, data->num_kinds);
-    std::free(data->xy);
-    data->numbers = nullptr;
-    data->counts = nullptr;
-    data->xy = nullptr;
-    data->max_kinds = 0;
-}
-
-void Finish_DATAXY(DATAXY *xy, int n)
-{
-    for (int i = 0; i < n; ++i) {
-        std::free(xy[i].x);
-        std::free(xy[i].y);
-        xy[i] = DATAXY{};
-    }
 }
 
 void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
@@ -386,6 +351,7 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         std::snprintf(Buffer, PLOTQUENFY_PATH_LEN, "%d", data->numbers[i]);
         InsertListItem(panelHandle, PANEL_NUMBER, i, Buffer, data->numbers[i]);
     }
+    quenfy::forgetColours();
     quenfy::refillCompareList(data);
     ++g_loads;
     g_loadStatus = loadStatus(data, report);
@@ -432,14 +398,6 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
 int Quenfy_Load_Count(void)
 {
     return g_loads;
-}
-
-int Find_Number_Index(const QFYDATA *data, int number)
-{
-    for (int i = 0; i < data->num_kinds; ++i)
-        if (data->numbers[i] == number)
-            return i;
-    return -1;
 }
 
 // ---- Following ------------------------------------------------------------------

@@ -1,50 +1,23 @@
-// The series store of Plot_Quenfy: up to 20 distinct record numbers, each
-// with the XY points a ".list" file holds for it; loading and plotting.
+// The panel of Plot_Quenfy and its store: loading a ".list" file into the
+// store (up to 20 distinct record numbers, each with its XY points),
+// following it, and plotting.
 #pragma once
 
-#define PLOTQUENFY_CAPACITY 20
-#define PLOTQUENFY_PATH_LEN 260
+#include "Panel.h"
+#include "Store.h"
+
 #define PLOTQUENFY_VERSION "v1.0.001"
 
-// Panel controls used by the store.
-enum {
-    PANEL_PATH = 2,     // the data file's path (259 characters)
-    PANEL_GRAPH = 5,    // the graph
-    PANEL_NUMBER = 7,   // the number selector, items carry the number
-    PANEL_STATUS = 8,   // a line saying what the last load found
-    PANEL_COMPARE = 9,  // the numbers to draw beside the selector's
-    PANEL_RECENT = 10,  // the files loaded lately, items carry their place
-    PANEL_FOLLOW = 11,  // 따라가기: read the loaded file on as it grows
-    PANEL_CANCEL = 12   // 취소 (Esc): shown while a load goes on
-};
-
-// The points of one number.
-typedef struct {
-    int alloc_points;  // length of x and y (the count of the first pass)
-    int num_points;    // points stored so far
-    double *x;
-    double *y;
-} DATAXY;
-
-typedef struct {
-    int max_kinds;     // capacity of the tables; 0 while not set up
-    int num_kinds;     // distinct numbers held
-    int *numbers;      // ascending after every load
-    int *counts;       // records counted per number by the first pass
-    DATAXY *xy;        // points per number, same index
-} QFYDATA;
-
 extern QFYDATA qfydata;
-extern int panelHandle;
 extern char plotquenfy_status[];
 extern char Buffer[PLOTQUENFY_PATH_LEN];
 
 int Initialize_Plot_Quenfy_Before_DisplayPanel(void);
 void Finish_Plot_Quenfy(void);
 
+// Sets up the store (see quenfy::setUpStore); memory running out ends
+// the program with a message.
 void Initialize_Quenfy_Data(QFYDATA *data, int capacity);
-void Finish_Quenfy_Data(QFYDATA *data);
-void Finish_DATAXY(DATAXY *xy, int n);
 
 // Loads the ".list" file at `path` (code page 949), refills the selector,
 // selects item `index` and plots its number. An unopenable path, or one
@@ -78,5 +51,3 @@ int Quenfy_Load_Count(void);
 // read whole, then watched: what is appended to it is read and shown as it
 // comes; a file cut short or replaced is read whole again.
 void Follow_Quenfy_Data(QFYDATA *data, int on);
-// The table index of `number`, or -1.
-int Find_Number_Index(const QFYDATA *data, int number);

@@ -2,7 +2,7 @@
 // file loads and when the program ends.
 #pragma once
 
-#include "Plot_Quenfy_common.h"
+#include "Store.h"
 #include "Settings.h"
 
 #include <string>

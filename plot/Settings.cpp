@@ -5,7 +5,7 @@
 #include "TextCodes.h"
 
 #include "Paths.h"
-#include "Plot_Quenfy_common.h"
+#include "Panel.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Ini.h"
 

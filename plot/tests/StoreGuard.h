@@ -2,7 +2,7 @@
 // points by number, for comparing what a load stored.
 #pragma once
 
-#include "Plot_Quenfy_common.h"
+#include "Store.h"
 
 #include <map>
 #include <utility>
@@ -13,7 +13,7 @@ using Series = std::map<int, Points>;
 
 struct StoreGuard {
     QFYDATA data{};
-    explicit StoreGuard(int capacity = PLOTQUENFY_CAPACITY) { Initialize_Quenfy_Data(&data, capacity); }
+    explicit StoreGuard(int capacity = PLOTQUENFY_CAPACITY) { quenfy::setUpStore(&data, capacity); }
     ~StoreGuard() { Finish_Quenfy_Data(&data); }
     StoreGuard(const StoreGuard &) = delete;
     StoreGuard &operator=(const StoreGuard &) = delete;

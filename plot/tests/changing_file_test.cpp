@@ -4,6 +4,7 @@
 // documented at loadListFile. A file too large for the memory allowed ends
 // in the memory message, not a crash.
 #include "ListLoader.h"
+#include "Plot_Quenfy_common.h"
 #include "StoreGuard.h"
 
 #include "platform/AnsiFiles.h"
