@@ -1,6 +1,7 @@
 // The compare list and the plots it adds.
 #include "Compare.h"
 
+#include "StatusText.h"
 #include "platform/Following.h"
 #include "platform/Platform.h"
 
@@ -35,21 +36,35 @@ void givePlaces(const QFYDATA *data)
     }
 }
 
-// The plots drawn beside the shown one: number, handle, points given.
+// Line style and marker per file: the main file's first, then a pair for
+// each file beside it, no two alike.
+constexpr FileLook kLooks[] = {
+    {VAL_SOLID, 13}, {VAL_DASH, 3}, {VAL_DOT, 5}, {VAL_DASH, 4}, {VAL_DOT, 2},
+    {VAL_DASH, 1},   {VAL_DOT, 6},  {VAL_DASH, 5}, {VAL_DOT, 3},
+};
+
+std::vector<BesideFile> g_files;
+
+// The plots drawn beside the main file's shown one: the file's key (0
+// the main file), number, handle, points given.
 struct Beside {
-    int number, plot, points;
+    int key, number, plot, points;
 };
 std::vector<Beside> g_beside;
 
-std::string plotName(int number)
+void namePlot(int plot, const std::string &file, int number)
 {
-    return "번호 " + std::to_string(number);
+    const std::string name = (file.empty() ? "" : file + " · ") + "번호 " + std::to_string(number);
+    SetPlotAttribute(panelHandle, PANEL_GRAPH, plot, ATTR_PLOT_NAME, reinterpret_cast<intptr_t>(name.c_str()));
 }
 
-void namePlot(int plot, int number)
+// "b.list에는 번호 3, 5가 없습니다"
+std::string lacking(const std::string &file, const std::vector<int> &numbers)
 {
-    const std::string name = plotName(number);
-    SetPlotAttribute(panelHandle, PANEL_GRAPH, plot, ATTR_PLOT_NAME, reinterpret_cast<intptr_t>(name.c_str()));
+    std::string text = file + "에는 번호 ";
+    for (std::size_t k = 0; k < numbers.size(); ++k)
+        text += (k ? ", " : "") + std::to_string(numbers[k]);
+    return text + subjectParticle(numbers.back()) + " 없습니다";
 }
 
 } // namespace
@@ -106,35 +121,78 @@ std::vector<int> comparedNumbers()
     return numbers;
 }
 
-std::vector<int> plotCompared(const QFYDATA *data, int shown, int firstPlot)
+void setBesideFiles(std::vector<BesideFile> files)
 {
-    std::vector<int> drawn{shown};
+    g_files = std::move(files);
+}
+
+FileLook fileLook(int place)
+{
+    const int n = static_cast<int>(std::size(kLooks));
+    return kLooks[((place % n) + n) % n];
+}
+
+DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown, int firstPlot)
+{
+    DrawnPlots drawn;
+    drawn.numbers.push_back(shown);
+    drawn.files.push_back(name);
     g_beside.clear();
+    // Once several files are drawn, every plot says whose it is.
+    const std::string mainName = g_files.empty() ? std::string() : name;
+    int plots = firstPlot > 0 ? 1 : 0;
     if (firstPlot > 0)
-        namePlot(firstPlot, shown);
+        namePlot(firstPlot, mainName, shown);
+    const auto draw = [&](int key, const DATAXY &xy, int colour, FileLook look, const std::string &file, int number) {
+        const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE, VAL_DOUBLE,
+                                VAL_CONNECTED_POINTS, look.pointStyle, look.lineStyle, 1, colour);
+        if (plot <= 0)
+            return;
+        namePlot(plot, file, number);
+        g_beside.push_back({key, number, plot, xy.num_points});
+        ++plots;
+    };
     for (int number : comparedNumbers()) {
         const int i = Find_Number_Index(data, number);
         if (number == shown || i < 0)
             continue;
-        const DATAXY &xy = data->xy[i];
-        const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE, VAL_DOUBLE,
-                                VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, numberColour(data, number));
-        if (plot > 0) {
-            namePlot(plot, number);
-            g_beside.push_back({number, plot, xy.num_points});
-        }
-        drawn.push_back(number);
+        draw(0, data->xy[i], numberColour(data, number), fileLook(0), mainName, number);
+        drawn.numbers.push_back(number);
     }
-    SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LEGEND_VISIBLE, drawn.size() > 1);
+    // Each file beside it: the same numbers, in the colour each has in the
+    // main file when several are drawn, else in the file's own colour.
+    std::vector<std::string> missing;
+    for (std::size_t f = 0; f < g_files.size(); ++f) {
+        const BesideFile &file = g_files[f];
+        const int place = static_cast<int>(f) + 1;
+        std::vector<int> lacks;
+        for (int number : drawn.numbers) {
+            const int i = Find_Number_Index(file.data, number);
+            if (i < 0) {
+                lacks.push_back(number);
+                continue;
+            }
+            const int colour = drawn.numbers.size() > 1 ? numberColour(data, number) : compareColour(place);
+            draw(file.key, file.data->xy[i], colour, fileLook(place), file.name, number);
+        }
+        drawn.files.push_back(file.name);
+        if (!lacks.empty())
+            missing.push_back(lacking(file.name, lacks));
+    }
+    for (std::size_t k = 0; k < missing.size(); ++k)
+        drawn.missing += (k ? "; " : "") + missing[k];
+    SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LEGEND_VISIBLE, plots > 1);
     return drawn;
 }
 
-bool extendCompared(const QFYDATA *data, const std::function<int(int number)> &kept)
+bool extendCompared(int key, const QFYDATA *data, const std::function<int(int number)> &kept)
 {
     for (const Beside &b : g_beside)
-        if (Find_Number_Index(data, b.number) < 0)
+        if (b.key == key && Find_Number_Index(data, b.number) < 0)
             return false;
     for (Beside &b : g_beside) {
+        if (b.key != key)
+            continue;
         const DATAXY &xy = data->xy[Find_Number_Index(data, b.number)];
         const int keep = std::min(kept(b.number), b.points);
         if (keep < b.points || xy.num_points > keep)

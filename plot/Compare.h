@@ -1,6 +1,8 @@
-// Several numbers on one graph: the numbers ticked in the compare list are
-// drawn beside the one the selector shows, each in a colour of its own,
-// and a legend names them.
+// Several numbers and several files on one graph: the numbers ticked in the
+// compare list are drawn beside the one the selector shows, each in a
+// colour of its own, and so are the same numbers of each file drawn beside
+// the main one, each file in a line style and marker of its own; a legend
+// names them.
 #pragma once
 
 #include "Panel.h"
@@ -35,15 +37,45 @@ void refillCompareList(const QFYDATA *data);
 // The ticked numbers, in the list's order.
 std::vector<int> comparedNumbers();
 
-// After `firstPlot` was drawn for `shown`: draws every other ticked
-// number, names each plot ("번호 N") and shows the legend when more than
-// one number is on the graph. Gives the numbers drawn, `shown` first.
-std::vector<int> plotCompared(const QFYDATA *data, int shown, int firstPlot);
+// A file drawn beside the main one: a key of its own (above 0) while it
+// is held, its store, and its name without folders.
+struct BesideFile {
+    int key;
+    const QFYDATA *data;
+    std::string name;
+};
+// The files drawn beside the main one from now on, in order (at most
+// eight; none at first). Their stores must stay while they are named here.
+void setBesideFiles(std::vector<BesideFile> files);
 
-// While a file is followed: the plots drawn beside the shown one take the
-// points that came, in place, from the first of each number's points that
-// changed (`kept` gives how many stayed), so that a person's zoom or pan
-// stays. False when a number drawn has left the store: draw them again.
-bool extendCompared(const QFYDATA *data, const std::function<int(int number)> &kept);
+// The line style and marker of the file at `place`: 0 the main file's
+// (solid, round dots), 1 to 8 those drawn beside it. Each place has its
+// own pair, so that the files stay apart in a print without colour.
+struct FileLook {
+    int lineStyle, pointStyle;
+};
+FileLook fileLook(int place);
+
+// What plotCompared drew.
+struct DrawnPlots {
+    std::vector<int> numbers;       // of the main file, `shown` first
+    std::vector<std::string> files; // the names of the files drawn, the main one first
+    std::string missing;            // which files lack which numbers; empty when none
+};
+
+// After `firstPlot` was drawn for `shown` of the main file (`data`, named
+// `name`): draws every other ticked number, then the same numbers of each
+// file beside it that has them, names each plot ("번호 N", or "파일 · 번호
+// N" once several files are drawn) and shows the legend when more than
+// one plot is on the graph.
+DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown, int firstPlot);
+
+// While a file is followed: the plots drawn of it (`key` 0 the main
+// file's beside its shown number, else the file beside it with that key)
+// take the points that came, in place, from the first of each number's
+// points that changed (`kept` gives how many stayed), so that a person's
+// zoom or pan stays. False when a number drawn has left the store: draw
+// them again.
+bool extendCompared(int key, const QFYDATA *data, const std::function<int(int number)> &kept);
 
 } // namespace quenfy

@@ -1,6 +1,7 @@
 // The load of a ".list" file into the store, following it, and the plot.
 #include "Plot_Quenfy_common.h"
 
+#include "BackgroundLoad.h"
 #include "Compare.h"
 #include "ListFollow.h"
 #include "ListLoader.h"
@@ -50,75 +51,8 @@ bool g_withoutWindow = false;
     std::exit(0);
 }
 
-// While a load is under way: once it has taken longer than half a second,
-// the share of bytes read over both passes on the status line, with the
-// 취소 button beside it; and why an action asked for meanwhile was not
-// done. The window goes on working all the while.
-class LoadFeedback {
-public:
-    void operator()(long long done, long long total, const std::string &note)
-    {
-        if (!shown_) {
-            if (note.empty() && seconds() - start_ < 0.5)
-                return;
-            shown_ = true;
-            SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 1);
-        }
-        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-        if (percent == percent_ && note == note_)
-            return;
-        percent_ = percent;
-        note_ = note;
-        char text[64];
-        std::snprintf(text, sizeof text, "읽는 중... %d%%", percent);
-        SetCtrlVal(panelHandle, PANEL_STATUS, (text + (note.empty() ? "" : "  ·  " + note)).c_str());
-    }
-    ~LoadFeedback()
-    {
-        if (shown_)
-            SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 0);
-    }
-
-private:
-    // <chrono> is kept out of code built for code page 949 literals.
-    static double seconds()
-    {
-        timespec t;
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
-    double start_ = seconds();
-    bool shown_ = false;
-    int percent_ = -1;
-    std::string note_;
-};
-
-// The load under way: read and stored by a thread of its own into a store
-// of its own, which takes the place of the shown one only once it is
-// complete. Until then the store, the selector and the graph are the
-// earlier file's, and the event loop runs here.
-struct Loading {
-    std::atomic<long long> done{0}, total{0};
-    std::atomic<bool> cancel{false};
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool finished = false;
-    std::string note; // why something asked for meanwhile was not done
-};
-Loading *g_loading = nullptr;
 // Whether the last load was cancelled.
 bool g_lastCancelled = false;
-
-// Shown with the progress until the load ends.
-void noteWhileLoading(const std::string &note)
-{
-    if (!g_loading)
-        return;
-    std::lock_guard<std::mutex> lock(g_loading->mutex);
-    g_loading->note = note;
-}
-void (*g_loadObserver)(long long, long long) = nullptr;
-long long g_mostPoints = INT_MAX;
 
 // What the status line says of the last load; the number shown is added
 // to it whenever one is plotted.
@@ -155,6 +89,17 @@ struct Shown {
     bool compared = false; // other numbers drawn beside it
 } g_shown;
 
+// Which files beside the main one lack which of the numbers drawn.
+std::string g_missing;
+
+// The status line: the last load, the number shown, and what the files
+// beside the main one lack.
+std::string withShown(const std::string &shown)
+{
+    std::string text = g_loadStatus.empty() ? shown : g_loadStatus + "  |  " + shown;
+    return g_missing.empty() ? text : text + "  |  " + g_missing;
+}
+
 // The last load's report, as following has brought it on.
 quenfy::LoadReport g_report;
 
@@ -190,70 +135,9 @@ void startFollowing(std::unique_ptr<quenfy::ListFollower> follower)
 {
     unwatch();
     g_follower = std::move(follower);
-    g_follower->limitPoints(g_mostPoints);
+    g_follower->limitPoints(quenfy::mostLoadedPoints());
     if (g_follower->following())
         g_watch = WatchFile(g_follower->path().c_str(), 500, followStep, nullptr);
-}
-
-// Reads `path` into `fresh` (set up, empty) on a thread of its own while
-// the event loop runs here; `follower`, when given, reads it for following.
-// Gives the load's report once the thread is done.
-quenfy::LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, quenfy::ListFollower *follower)
-{
-    Loading loading;
-    quenfy::LoadReport report;
-    const auto progress = [&loading](long long done, long long total) {
-        loading.done.store(done, std::memory_order_relaxed);
-        loading.total.store(total, std::memory_order_relaxed);
-        if (g_loadObserver)
-            g_loadObserver(done, total);
-    };
-    const std::string name = path;
-    auto work = [&] {
-        try {
-            if (follower) {
-                follower->limitPoints(g_mostPoints);
-                report = follower->start(fresh, name.c_str(), progress, &loading.cancel);
-            } else {
-                quenfy::LoadOptions options;
-                options.mostPoints = g_mostPoints;
-                options.cancel = &loading.cancel;
-                report = quenfy::loadListFile(fresh, name.c_str(), progress, options);
-            }
-        } catch (const std::bad_alloc &) {
-            // The reading itself ran out of memory (a buffer for a huge field).
-            report.outcome = quenfy::LoadOutcome::NoMemory;
-        } catch (const std::system_error &) {
-            // The second reading thread could not start: no room for its stack.
-            report.outcome = quenfy::LoadOutcome::NoMemory;
-        }
-        std::lock_guard<std::mutex> lock(loading.mutex);
-        loading.finished = true;
-        loading.ended.notify_all();
-    };
-    std::thread reader;
-    try {
-        reader = std::thread(work);
-    } catch (const std::system_error &) {
-        report.outcome = quenfy::LoadOutcome::NoMemory; // no room for the thread's stack
-        return report;
-    }
-    g_loading = &loading;
-    {
-        LoadFeedback feedback;
-        for (;;) {
-            ProcessSystemEvents();
-            std::unique_lock<std::mutex> lock(loading.mutex);
-            if (loading.ended.wait_for(lock, std::chrono::milliseconds(15), [&] { return loading.finished; }))
-                break;
-            const std::string note = loading.note;
-            lock.unlock();
-            feedback(loading.done.load(std::memory_order_relaxed), loading.total.load(std::memory_order_relaxed), note);
-        }
-    }
-    reader.join();
-    g_loading = nullptr;
-    return report;
 }
 
 } // namespace
@@ -291,7 +175,7 @@ void Initialize_Quenfy_Data(QFYDATA *data, int capacity)
 void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
 {
     // One load at a time: the one under way is never mixed with another.
-    if (g_loading) {
+    if (quenfy::loadUnderWay()) {
         Quenfy_Refuse_While_Loading(path);
         return;
     }
@@ -311,7 +195,7 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     std::unique_ptr<quenfy::ListFollower> follower;
     if (g_followOn)
         follower = std::make_unique<quenfy::ListFollower>();
-    const quenfy::LoadReport report = loadBesideTheWindow(&fresh, name.c_str(), follower.get());
+    const quenfy::LoadReport report = quenfy::loadBesideTheWindow(&fresh, name.c_str(), follower.get());
     path = name.c_str();
     switch (report.outcome) {
     case quenfy::LoadOutcome::CannotOpen: {
@@ -380,19 +264,22 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
     const DATAXY &xy = data->xy[i];
     const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE,
                             VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, quenfy::shownColour(data, number));
-    const std::vector<int> drawn = quenfy::plotCompared(data, number, plot);
-    // The plot is named on the graph, and so in its pictures.
+    const quenfy::DrawnPlots drawn = quenfy::plotCompared(data, g_fileName, number, plot);
+    // The plots are named on the graph, and so in its pictures.
     std::string title = "번호 ";
-    for (std::size_t k = 0; k < drawn.size(); ++k)
-        title += (k ? ", " : "") + std::to_string(drawn[k]);
-    title += g_fileName.empty() ? "" : " · " + g_fileName;
+    for (std::size_t k = 0; k < drawn.numbers.size(); ++k)
+        title += (k ? ", " : "") + std::to_string(drawn.numbers[k]);
+    std::string files;
+    for (const std::string &name : drawn.files)
+        files += name.empty() ? "" : (files.empty() ? "" : ", ") + name;
+    title += files.empty() ? "" : " · " + files;
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(title.c_str()));
+    g_missing = drawn.missing;
     // The ranges are kept: following on from here reads only new points.
     const quenfy::ValueRange xRange = quenfy::rangeOf(xy.x, xy.num_points);
     const quenfy::ValueRange yRange = quenfy::rangeOf(xy.y, xy.num_points);
-    g_shown = {plot, number, xy.num_points, xy.num_points, xRange, yRange, drawn.size() > 1};
-    const std::string shown = quenfy::shownStatusText(number, xy.num_points, xRange, yRange);
-    showStatus(g_loadStatus.empty() ? shown : g_loadStatus + "  |  " + shown);
+    g_shown = {plot, number, xy.num_points, xy.num_points, xRange, yRange, drawn.numbers.size() > 1 || drawn.files.size() > 1};
+    showStatus(withShown(quenfy::shownStatusText(number, xy.num_points, xRange, yRange)));
 }
 
 int Quenfy_Load_Count(void)
@@ -431,7 +318,7 @@ void showFollowed(QFYDATA *data, bool appended)
     const int i = Find_Number_Index(data, g_shown.number);
     // Numbers compared beside the shown one grow in place with it.
     const auto kept = [](int number) { return g_follower->kept(number); };
-    if (g_shown.plot <= 0 || i < 0 || !appended || (g_shown.compared && !quenfy::extendCompared(data, kept))) {
+    if (g_shown.plot <= 0 || i < 0 || !appended || (g_shown.compared && !quenfy::extendCompared(0, data, kept))) {
         if (i >= 0 && g_shown.plot > 0) {
             Plot_Quenfy_Data(data, g_shown.number);
         } else if (data->num_kinds > 0) {
@@ -461,7 +348,7 @@ void showFollowed(QFYDATA *data, bool appended)
     g_shown.rangePoints = keep;
     const auto x = quenfy::joined(g_shown.x, quenfy::rangeOf(xy.x + keep, xy.num_points - keep));
     const auto y = quenfy::joined(g_shown.y, quenfy::rangeOf(xy.y + keep, xy.num_points - keep));
-    showStatus(g_loadStatus + "  |  " + quenfy::shownStatusText(g_shown.number, xy.num_points, x, y));
+    showStatus(withShown(quenfy::shownStatusText(g_shown.number, xy.num_points, x, y)));
 }
 
 void stopFollowing()
@@ -482,7 +369,7 @@ void rereadFollowed(QFYDATA *data)
     QFYDATA fresh{};
     Initialize_Quenfy_Data(&fresh, data->max_kinds);
     auto follower = std::make_unique<quenfy::ListFollower>();
-    const quenfy::LoadReport report = loadBesideTheWindow(&fresh, path.c_str(), follower.get());
+    const quenfy::LoadReport report = quenfy::loadBesideTheWindow(&fresh, path.c_str(), follower.get());
     if (report.outcome != quenfy::LoadOutcome::Loaded) {
         Finish_Quenfy_Data(&fresh);
         if (report.outcome == quenfy::LoadOutcome::CannotOpen) {
@@ -514,7 +401,7 @@ void followStep(void *)
 {
     // A load under way replaces the store when it completes; the file
     // followed until then is read on only after a cancel.
-    if (g_loading)
+    if (quenfy::loadUnderWay())
         return;
     QFYDATA *data = &qfydata;
     quenfy::ListFollower::Step step;
@@ -559,10 +446,10 @@ void followStep(void *)
 
 void Follow_Quenfy_Data(QFYDATA *data, int on)
 {
-    if (g_loading) {
+    if (quenfy::loadUnderWay()) {
         // The load under way decides what is followed: the box stays as it was.
         SetCtrlVal(panelHandle, PANEL_FOLLOW, g_followOn ? 1 : 0);
-        noteWhileLoading(quenfy::followBusyText());
+        quenfy::noteWhileLoading(quenfy::followBusyText());
         return;
     }
     g_followOn = on != 0;
@@ -574,7 +461,7 @@ void Follow_Quenfy_Data(QFYDATA *data, int on)
             const int i = Find_Number_Index(data, g_shown.number);
             if (g_shown.plot > 0 && i >= 0) {
                 const DATAXY &xy = data->xy[i];
-                showStatus(g_loadStatus + "  |  " + quenfy::shownStatusText(g_shown.number, xy.x, xy.y, xy.num_points));
+                showStatus(withShown(quenfy::shownStatusText(g_shown.number, xy.x, xy.y, xy.num_points)));
             } else {
                 showStatus(g_loadStatus);
             }
@@ -598,28 +485,27 @@ void Follow_Quenfy_Data(QFYDATA *data, int on)
 
 int Quenfy_Loading(void)
 {
-    return g_loading != nullptr;
+    return quenfy::loadUnderWay();
 }
 
 void Cancel_Quenfy_Load(void)
 {
-    if (g_loading)
-        g_loading->cancel = true;
+    quenfy::cancelLoad();
 }
 
 void Quenfy_Refuse_While_Loading(const char *path)
 {
-    noteWhileLoading(quenfy::loadBusyText(path));
+    quenfy::noteWhileLoading(quenfy::loadBusyText(path));
 }
 
 void Quenfy_Observe_Loads(void (*observer)(long long done, long long total))
 {
-    g_loadObserver = observer;
+    quenfy::observeLoads(observer);
 }
 
 void Quenfy_Limit_Points(long long most)
 {
-    g_mostPoints = most;
+    quenfy::limitLoadedPoints(most);
     g_follower->limitPoints(most);
 }
 

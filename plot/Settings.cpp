@@ -27,6 +27,7 @@ constexpr const char *kSession = "Session";
 constexpr const char *kWindow = "Window";
 constexpr const char *kPicture = "Picture";
 constexpr const char *kRecent = "Recent";
+constexpr const char *kAdded = "Added";
 constexpr int kMaxPictureSide = 10000;
 
 // At most 40 bytes of a value, cut between characters.
@@ -245,6 +246,14 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
             rememberRecent(s.recent, file[0] == '/' ? rememberedPath(file) : file);
     }
 
+    for (int i = 1; i <= kAddedFiles; ++i) {
+        std::string file;
+        const std::string key = "file" + std::to_string(i);
+        if (r.optionalPath(kAdded, key.c_str(), file) && !file.empty() &&
+            std::find(s.added.begin(), s.added.end(), file) == s.added.end())
+            s.added.push_back(file);
+    }
+
     if (!r.bad().empty())
         out.problem = "설정 파일의 값이 없거나 잘못되어 그 값은 기본값을 씁니다 (" + path + "): " + r.bad();
     return out;
@@ -276,6 +285,8 @@ bool writeSettings(const std::string &path, const Settings &s)
     failed |= Ini_PutInt(o, kPicture, "height", s.pictureHeight);
     for (std::size_t i = 0; i < s.recent.size() && i < kRecentFiles; ++i)
         failed |= Ini_PutString(o, kRecent, ("file" + std::to_string(i + 1)).c_str(), s.recent[i].c_str());
+    for (std::size_t i = 0; i < s.added.size() && i < kAddedFiles; ++i)
+        failed |= Ini_PutString(o, kAdded, ("file" + std::to_string(i + 1)).c_str(), s.added[i].c_str());
     return failed == 0 && Ini_WriteToFile(o, path.c_str()) == 0;
 }
 

@@ -1,6 +1,6 @@
 // What the program remembers between runs: the last file and number, the
-// window's place, following on or off, the size of the last saved picture
-// and the files loaded lately. Kept in one settings file of the user's
+// window's place, following on or off, the size of the last saved picture,
+// the files loaded lately and those drawn beside the main one. Kept in one settings file of the user's
 // configuration folder, read and written through the layer's INI objects.
 #pragma once
 
@@ -10,6 +10,8 @@
 namespace quenfy {
 
 constexpr int kRecentFiles = 8;
+// The most files drawn beside the main one.
+constexpr int kAddedFiles = 8;
 
 struct WindowPlace {
     int left = 0, top = 0, width = 0, height = 0; // width 0: none remembered
@@ -31,6 +33,7 @@ struct Settings {
     bool maximized = false;
     int pictureWidth = 0, pictureHeight = 0; // 0: no picture saved yet
     std::vector<std::string> recent;         // newest first, no repeats
+    std::vector<std::string> added;          // files drawn beside the main one, in order
     bool operator==(const Settings &) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QUrl>
@@ -12,6 +13,22 @@
 #include <sstream>
 
 namespace platform {
+
+namespace {
+// The keys held with the drop being delivered; -1 while none is.
+int g_dropModifiers = -1;
+
+int heldOf(Qt::KeyboardModifiers keys)
+{
+    return (keys & Qt::ShiftModifier ? VAL_SHIFT_HELD : 0) | (keys & Qt::ControlModifier ? VAL_CTRL_HELD : 0) |
+           (keys & Qt::AltModifier ? VAL_ALT_HELD : 0);
+}
+} // namespace
+
+int heldModifierKeys()
+{
+    return g_dropModifiers >= 0 ? g_dropModifiers : heldOf(QGuiApplication::queryKeyboardModifiers());
+}
 
 // The window of a panel. Closing it is an event for the program, which
 // decides whether the panel goes away; dropped files become an event too.
@@ -68,8 +85,11 @@ protected:
         const QPoint at = event->position().toPoint();
         PlatformPoint point{at.x(), at.y()};
         event->acceptProposedAction();
+        const int outer = g_dropModifiers;
+        g_dropModifiers = heldOf(event->modifiers());
         panel_.fire(EVENT_FILESDROPPED, reinterpret_cast<intptr_t>(list.data()),
                     reinterpret_cast<intptr_t>(&point));
+        g_dropModifiers = outer;
     }
 
 private:

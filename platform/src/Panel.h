@@ -10,6 +10,9 @@
 
 namespace platform {
 
+// The modifier keys (VAL_..._HELD) held with the input being handled.
+int heldModifierKeys();
+
 class PanelWindow;
 
 class Panel {

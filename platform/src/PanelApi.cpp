@@ -649,4 +649,9 @@ int DisableDragAndDrop(int panel)
     return PLATFORM_OK;
 }
 
+int GetHeldModifierKeys(void)
+{
+    return heldModifierKeys();
+}
+
 } // extern "C"

@@ -342,6 +342,12 @@ PLATFORM_API int SetApplicationIcon(const char *name);
 PLATFORM_API int EnableDragAndDrop(int panel);
 PLATFORM_API int DisableDragAndDrop(int panel);
 
+/* The modifier keys held with the input being handled: while a drop's
+ * EVENT_FILESDROPPED is delivered, those held as the files were dropped;
+ * else those held now. A sum of these: */
+enum { VAL_SHIFT_HELD = 1, VAL_CTRL_HELD = 2, VAL_ALT_HELD = 4 };
+PLATFORM_API int GetHeldModifierKeys(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,33 @@
+// A file read beside the window: on a thread of its own, while the event
+// loop runs and the window keeps working, with its progress and a 취소
+// button on the panel once it takes a while. One such load at a time.
+#pragma once
+
+#include "ListFollow.h"
+#include "ListLoader.h"
+
+#include <string>
+
+namespace quenfy {
+
+// Reads `path` into `fresh` (set up, empty) on a thread of its own while
+// the event loop runs here; `follower`, when given, reads it for following.
+// Gives the load's report once the thread is done. Memory running out
+// while reading is reported as NoMemory.
+LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower);
+
+// Whether a load is under way; stopping it (it then ends Cancelled).
+bool loadUnderWay();
+void cancelLoad();
+// Shown with the progress until the load under way ends: why something
+// asked for meanwhile was not done. Nothing while none is under way.
+void noteWhileLoading(const std::string &note);
+
+// For tests: `observer` is called on the reading thread with each progress
+// report (null: none).
+void observeLoads(void (*observer)(long long done, long long total));
+// The most points one number may hold, below an int's range (for tests).
+void limitLoadedPoints(long long most);
+long long mostLoadedPoints();
+
+} // namespace quenfy
