@@ -3,10 +3,12 @@
 // it, or the points written as text; all on Qt's offscreen platform.
 #include "Export.h"
 
+#include "AddedFiles.h"
 #include "ListLoader.h"
 #include "Plot_Quenfy_common.h"
 #include "Paths.h"
 #include "Session.h"
+#include "Settings.h"
 #include "StatusText.h"
 #include "TextCodes.h"
 #include "platform/Platform.h"
@@ -114,12 +116,22 @@ std::string saveCsv(const ExportRequest &request, const std::vector<int> &number
         return notWritten(request.out, errno);
     std::FILE *stream = ReplacementStream(replacement);
     errno = 0;
-    if (!writePointsCsv(stream, &qfydata, numbers, request.file.c_str())) {
+    bool written;
+    if (request.added.empty()) {
+        written = writePointsCsv(stream, &qfydata, numbers, request.file.c_str());
+    } else {
+        std::vector<CsvRun> runs{{request.given.front(), &qfydata, request.file}};
+        for (std::size_t k = 0; k < request.added.size(); ++k)
+            runs.push_back({request.given[k + 1], addedStore(static_cast<int>(k)), request.added[k]});
+        written = writeRunsCsv(stream, runs, numbers);
+    }
+    if (!written) {
         const int error = errno;
         const bool changed = !std::ferror(stream);
         ReplacementDiscard(replacement);
         if (changed)
-            return "파일이 읽는 동안 바뀌었습니다 (\"" + request.file + "\"). 다시 해 보세요.";
+            return request.added.empty() ? "파일이 읽는 동안 바뀌었습니다 (\"" + request.file + "\"). 다시 해 보세요."
+                                         : "파일 가운데 하나가 읽는 동안 바뀌었습니다. 다시 해 보세요.";
         return notWritten(request.out, error);
     }
     errno = 0;
@@ -183,6 +195,41 @@ std::vector<int> loadNumbers(const ExportRequest &request, std::string &why)
             return {};
         }
     return request.numbers;
+}
+
+// Reads the files to draw beside the main one as the window adds them;
+// false, with why (`why`), when one cannot be read. A file lacking one of
+// `numbers` is read all the same, and standard error says so.
+bool loadAdded(const ExportRequest &request, const std::vector<int> &numbers, std::string &why)
+{
+    for (std::size_t k = 0; k < request.added.size(); ++k) {
+        const char *path = request.added[k].c_str();
+        const FileCheck check = checkListFile(path);
+        if (check.problem != FileProblem::None) {
+            why = fileProblemReason(check, path);
+            return false;
+        }
+        why = addFile(path);
+        if (!why.empty())
+            return false;
+        if (!addedStore(static_cast<int>(k))) {
+            why = "파일을 읽지 못했습니다 (\"" + request.added[k] + "\")";
+            return false;
+        }
+        const QFYDATA *store = addedStore(static_cast<int>(k));
+        std::vector<int> lacks;
+        for (int number : numbers)
+            if (Find_Number_Index(store, number) < 0)
+                lacks.push_back(number);
+        if (lacks.empty())
+            continue;
+        std::string text = "파일에 번호 ";
+        for (std::size_t i = 0; i < lacks.size(); ++i)
+            text += (i ? ", " : "") + std::to_string(lacks[i]);
+        printAnsi(stderr, "Plot_Quenfy: " + text + subjectParticle(lacks.back()) + " 없어 그 번호는 빼고 내보냅니다 (\"" +
+                              request.added[k] + "\")\n");
+    }
+    return true;
 }
 
 // Qt asks for the user's runtime folder as it starts, and says on standard
@@ -287,30 +334,47 @@ ExportArguments parseExportArguments(int argc, char *argv[])
         if (!result.error.empty())
             return result;
     }
-    if (files.size() != 1) {
+    if (files.empty() || files.size() > static_cast<std::size_t>(kAddedFiles) + 1) {
         result.error = files.empty() ? "읽을 데이터 파일을 주지 않았습니다 (--help 참고)"
-                                     : "데이터 파일은 하나만 줄 수 있습니다 (--help 참고)";
+                                     : "데이터 파일은 " + std::to_string(kAddedFiles + 1) +
+                                           "개까지 줄 수 있습니다 (--help 참고)";
         return result;
     }
-    // Given as a file:// address or in quotes by a launcher: its path.
-    const auto file = ansiOf(files.front());
-    if (!file) {
-        result.error = "데이터 파일의 이름을 한글 코드(949)로 쓸 수 없습니다";
-        return result;
+    std::vector<std::string> paths;
+    for (const std::string &given : files) {
+        // Given as a file:// address or in quotes by a launcher: its path.
+        const auto file = ansiOf(given);
+        if (!file) {
+            result.error = "데이터 파일의 이름을 한글 코드(949)로 쓸 수 없습니다";
+            return result;
+        }
+        const std::string path = plainPath(*file);
+        if (std::find(paths.begin(), paths.end(), path) != paths.end()) {
+            result.error = "같은 데이터 파일을 두 번 주었습니다 (\"" + path + "\")";
+            return result;
+        }
+        paths.push_back(path);
     }
-    r.file = plainPath(*file);
+    r.file = paths.front();
+    r.added.assign(paths.begin() + 1, paths.end());
+    r.given = files;
     return result;
 }
 
-bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> &numbers, const char *path)
+namespace {
+
+// The records of `numbers` (each that `data` holds), in the order the
+// file at `path` holds them, each line after `prefix`, appended to `text`
+// and written out in pieces. False as writePointsCsv says.
+bool writeRecords(std::FILE *out, std::string &text, const QFYDATA *data, const std::vector<int> &numbers,
+                  const char *path, const std::string &prefix)
 {
     // Which of the store's numbers are written, and how many of each so far.
     std::vector<int> taken(static_cast<std::size_t>(std::max(data->num_kinds, 0)), -1);
     for (int number : numbers) {
         const int i = Find_Number_Index(data, number);
-        if (i < 0)
-            return false;
-        taken[static_cast<std::size_t>(i)] = 0;
+        if (i >= 0)
+            taken[static_cast<std::size_t>(i)] = 0;
     }
     struct Closer {
         void operator()(std::FILE *f) const { std::fclose(f); }
@@ -321,7 +385,6 @@ bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> 
     // The store keeps each number's points apart: the file, read again as
     // the loader reads it, gives the order of the records.
     ListScanner scanner(file.get());
-    std::string text = "number,x,y\n";
     char field[64];
     const auto put = [&](auto value) {
         const auto [end, ec] = std::to_chars(field, field + sizeof field, value);
@@ -337,6 +400,7 @@ bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> 
         const DATAXY &xy = data->xy[i];
         if (k >= xy.num_points)
             return false;
+        text += prefix;
         put(number);
         text += ',';
         put(xy.x[k]);
@@ -353,7 +417,44 @@ bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> 
     for (int i = 0; i < data->num_kinds; ++i)
         if (taken[static_cast<std::size_t>(i)] >= 0 && taken[static_cast<std::size_t>(i)] != data->xy[i].num_points)
             return false;
+    return true;
+}
+
+bool finish(std::FILE *out, const std::string &text)
+{
     return std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
+}
+
+// A field of a CSV line: in quotes when it holds a separator, a quote or
+// a line end.
+std::string csvField(const std::string &text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+} // namespace
+
+bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> &numbers, const char *path)
+{
+    for (int number : numbers)
+        if (Find_Number_Index(data, number) < 0)
+            return false;
+    std::string text = "number,x,y\n";
+    return writeRecords(out, text, data, numbers, path, {}) && finish(out, text);
+}
+
+bool writeRunsCsv(std::FILE *out, const std::vector<CsvRun> &runs, const std::vector<int> &numbers)
+{
+    std::string text = "file,number,x,y\n";
+    for (const CsvRun &run : runs)
+        if (!writeRecords(out, text, run.data, numbers, run.path.c_str(), csvField(run.label) + ","))
+            return false;
+    return finish(out, text);
 }
 
 int exportWithoutWindow(int argc, char *argv[])
@@ -373,12 +474,14 @@ int exportWithoutWindow(int argc, char *argv[])
         return fail("패널 파일 Plot_Quenfy.uir를 읽지 못했습니다");
     Initialize_Plot_Quenfy_Before_DisplayPanel();
     const Settings &settings = readSession();
+    forgetAddedFiles();
     std::string why;
     const std::vector<int> numbers = loadNumbers(request, why);
     if (numbers.empty())
         why = why.empty() ? "내보낼 번호가 없습니다" : why;
-    else
+    else if (loadAdded(request, numbers, why))
         why = request.kind == ExportKind::Csv ? saveCsv(request, numbers) : savePicture(request, numbers, settings);
+    forgetAddedFiles();
     DiscardPanel(panelHandle);
     Finish_Plot_Quenfy();
     return why.empty() ? 0 : fail(why);

@@ -16,6 +16,8 @@ struct ExportRequest {
     std::string out;          // code page 949
     ExportKind kind = ExportKind::Png;
     std::string file;         // code page 949, as plainPath gives it
+    std::vector<std::string> added; // files drawn beside it, the same way, in order
+    std::vector<std::string> given; // every file as the command line gave it (UTF-8), `file` first
     std::vector<int> numbers; // in the order given, each once; empty: the window's first
     int width = 0, height = 0; // 0: the remembered size, else 1280 x 720
 };
@@ -24,7 +26,8 @@ struct ExportRequest {
 bool wantsExport(int argc, char *argv[]);
 
 // The request of the command line
-//   --export OUT [--number N[,N...]] [--size WxH] FILE
+//   --export OUT [--number N[,N...]] [--size WxH] FILE [FILE...]
+// (the files after the first are drawn beside it, at most eight, each once)
 // (an option's value also after "="), or why it is none: `error` (code
 // page 949, no line end) is empty when `request` holds.
 struct ExportArguments {
@@ -43,6 +46,17 @@ bool parsePictureSize(const std::string &text, int &width, int &height);
 // point. False when the file no longer holds the records that were
 // loaded (it changed since), or when writing failed.
 bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> &numbers, const char *path);
+
+// Several files: the header "file,number,x,y" and, file after file, the
+// records as writePointsCsv writes them, each after its file's `label`
+// (UTF-8; in double quotes, a quote doubled, when it holds a comma, a
+// quote or a line end). A file lacking one of `numbers` gives none of it.
+struct CsvRun {
+    std::string label;
+    const QFYDATA *data;
+    std::string path; // code page 949
+};
+bool writeRunsCsv(std::FILE *out, const std::vector<CsvRun> &runs, const std::vector<int> &numbers);
 
 // Runs the export the command line asks for without any display (Qt's
 // offscreen platform), reading the settings and never writing them. Any

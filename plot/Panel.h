@@ -15,5 +15,8 @@ enum {
     PANEL_COMPARE = 9,  // the numbers to draw beside the selector's
     PANEL_RECENT = 10,  // the files loaded lately, items carry their place
     PANEL_FOLLOW = 11,  // 따라가기: read the loaded file on as it grows
-    PANEL_CANCEL = 12   // 취소 (Esc): shown while a load goes on
+    PANEL_CANCEL = 12,  // 취소 (Esc): shown while a load goes on
+    PANEL_ADDED = 13,   // 겹쳐 볼 파일: files drawn beside the main one, items carry a key
+    PANEL_ADD = 14,     // adds a file to them (a file dialog)
+    PANEL_REMOVE = 15   // removes the current one
 };

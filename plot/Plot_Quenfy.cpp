@@ -1,4 +1,5 @@
 // Plot_Quenfy: the entry and the callbacks of the one panel.
+#include "AddedFiles.h"
 #include "Export.h"
 #include "Paths.h"
 #include "Plot_Quenfy_common.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -22,6 +24,7 @@ static void takePath(const char *path);
 static bool isListPath(const char *path);
 PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr_t);
 static void plotFromCommandLine(void *);
+static void addDropped(void *paths);
 static void plotPath();
 static bool answerCommandLine(int argc, char *argv[]);
 static const char *listArgument(int argc, char *argv[]);
@@ -42,11 +45,15 @@ int main(int argc, char *argv[])
     if (panelHandle < 0)
         return -1;
     Initialize_Plot_Quenfy_Before_DisplayPanel();
+    quenfy::forgetAddedFiles();
     const quenfy::Settings &remembered = quenfy::restoreSession();
+    // Read once the main file is: they are drawn with its numbers.
+    quenfy::listFiles(remembered.added);
     if (quenfy::followSetting()) {
         // Remembered on: the file loaded next is followed.
         SetCtrlVal(panelHandle, PANEL_FOLLOW, 1);
         Follow_Quenfy_Data(&qfydata, 1);
+        quenfy::followAddedFiles(true);
     }
     DisplayPanel(panelHandle);
     if (file) {
@@ -61,6 +68,7 @@ int main(int argc, char *argv[])
     RunUserInterface();
     quenfy::saveSession();
     Follow_Quenfy_Data(&qfydata, 0);
+    quenfy::forgetAddedFiles();
     DiscardPanel(panelHandle);
     return 0;
 }
@@ -74,7 +82,7 @@ static bool answerCommandLine(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             quenfy::printAnsi(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
-                              "       Plot_Quenfy --export 출력 [--number N[,N...]] [--size 너비x높이] 파일\n"
+                              "       Plot_Quenfy --export 출력 [--number N[,N...]] [--size 너비x높이] 파일 [파일...]\n"
                               ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
                               "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
                               "('데이터 파일 (.list)'에 적고 그리기를 누른 것과 같습니다).\n"
@@ -89,6 +97,9 @@ static bool answerCommandLine(int argc, char *argv[])
                               "                  값은 같은 double로 다시 읽히는 가장 짧은 글자)\n"
                               "  --number N,...  내보낼 번호 (없으면 창이 처음 보일 번호). 여럿이면 창의\n"
                               "                  '함께 볼 번호'처럼 한 그래프에 범례와 함께 그립니다\n"
+                              "  파일 여럿     뒤의 파일들(8개까지)은 창의 '겹쳐 볼 파일'처럼 같은 번호를\n"
+                              "                  겹쳐 그립니다. .csv면 첫 줄이 file,number,x,y이고 file은\n"
+                              "                  주어진 그대로의 경로입니다 (번호가 없는 파일은 그 번호를 뺍니다)\n"
                               "  --size WxH      그림의 크기 (1에서 10000까지; 없으면 마지막으로 저장한\n"
                               "                  그림의 크기, 그것도 없으면 1280x720)\n"
                               "  성공하면 0으로 끝납니다. 오류가 나면 까닭을 표준 오류에 적고 1로 끝나며,\n"
@@ -165,14 +176,24 @@ PLATFORM_CALLBACK int PanelCB(int, int event, void *, intptr_t eventData1, intpt
         Cancel_Quenfy_Load();
         QuitUserInterface(0);
         break;
-    case EVENT_FILESDROPPED:
-        // A path the path control cannot hold whole is not taken at all.
+    case EVENT_FILESDROPPED: {
+        // With Ctrl held the files are added to those compared with the
+        // main one; else the last is taken as the main file. A path the
+        // path control cannot hold whole is not taken at all.
+        const bool add = (GetHeldModifierKeys() & VAL_CTRL_HELD) != 0;
+        std::vector<std::string> paths;
         for (char **p = reinterpret_cast<char **>(eventData1); p && *p; ++p) {
             const std::string path = quenfy::plainPath(*p);
             if (isListPath(path.c_str()))
-                takePath(path.c_str());
+                paths.push_back(path);
         }
+        if (!add && !paths.empty())
+            takePath(paths.back().c_str());
+        // Added after the callback returns: a load runs the event loop.
+        if (add && !paths.empty())
+            PostDeferredCall(addDropped, new std::vector<std::string>(std::move(paths)));
         break;
+    }
     }
     return 0;
 }
@@ -218,9 +239,12 @@ static void plotPath()
         Plot_Quenfy_Data(&qfydata, qfydata.numbers[index]);
     }
     quenfy::sessionLoaded(path.c_str());
+    // Files listed from the last session are read once there is a main file.
+    quenfy::readListedFiles();
 }
 
-// A recent file picked: into the path box and plotted, as 그리기 does.
+// A recent file picked: into the path box and plotted, as 그리기 does;
+// with Ctrl held, added to the files compared with the main one.
 PLATFORM_CALLBACK int rsRecent(int, int, int event, void *, intptr_t, intptr_t)
 {
     if (event != EVENT_COMMIT)
@@ -235,8 +259,55 @@ PLATFORM_CALLBACK int rsRecent(int, int, int event, void *, intptr_t, intptr_t)
         Quenfy_Refuse_While_Loading(path.c_str());
         return 0;
     }
+    if (GetHeldModifierKeys() & VAL_CTRL_HELD) {
+        if (quenfy::addFile(path.c_str()).empty())
+            quenfy::saveSession();
+        return 0;
+    }
     takePath(path.c_str());
     plotPath();
+    return 0;
+}
+
+// ---- Files compared with the main one -----------------------------------------
+
+static void addDropped(void *data)
+{
+    const std::unique_ptr<std::vector<std::string>> paths(static_cast<std::vector<std::string> *>(data));
+    bool added = false;
+    for (const std::string &path : *paths)
+        added |= quenfy::addFile(path.c_str()).empty();
+    if (added)
+        quenfy::saveSession();
+}
+
+PLATFORM_CALLBACK int cmdAddFile(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    char chosen[PLOTQUENFY_PATH_LEN];
+    if (FileSelectPopup(data_path, "*.list", "*.list", "겹쳐 볼 데이터 파일을 선택하세요.", VAL_LOAD_BUTTON, 0, 0, 1,
+                        0, chosen)
+        != VAL_NO_FILE_SELECTED && quenfy::addFile(chosen).empty())
+        quenfy::saveSession();
+    return 0;
+}
+
+PLATFORM_CALLBACK int cmdRemoveFile(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event != EVENT_COMMIT)
+        return 0;
+    int index = -1;
+    if (GetCtrlIndex(panelHandle, PANEL_ADDED, &index) == 0 && quenfy::removeFile(index))
+        quenfy::saveSession();
+    return 0;
+}
+
+// A file ticked or unticked: drawn beside the main one, or not.
+PLATFORM_CALLBACK int ckAdded(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event == EVENT_COMMIT)
+        quenfy::takeAddedTicks();
     return 0;
 }
 
@@ -270,6 +341,7 @@ PLATFORM_CALLBACK int tgFollow(int, int, int event, void *, intptr_t, intptr_t)
     Follow_Quenfy_Data(&qfydata, on);
     // As the box is now: a load under way or cancelled may have kept it.
     GetCtrlVal(panelHandle, PANEL_FOLLOW, &on);
+    quenfy::followAddedFiles(on != 0);
     quenfy::setFollowSetting(on != 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Between the settings file and the panel.
 #include "Session.h"
 
+#include "AddedFiles.h"
 #include "Plot_Quenfy_common.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
@@ -134,6 +135,9 @@ void saveSession()
         s.hasNumber = true;
         s.number = number;
     }
+    s.added.clear();
+    for (const std::string &path : addedPaths())
+        s.added.push_back(rememberedPath(path));
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, &s.pictureWidth);
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, &s.pictureHeight);
     write();

@@ -138,6 +138,31 @@ std::string followNoMemoryText()
     return "메모리가 모자라 점을 더 둘 수 없어 따라가기를 멈췄습니다. 보이는 것은 그대로입니다.";
 }
 
+std::string notAddedText(const std::string &why)
+{
+    return why + ". 겹쳐 볼 파일에 넣지 않았습니다.";
+}
+
+std::string notFollowedText(const std::string &why)
+{
+    return why + ". 읽은 것은 그대로 두고 따라가지 않습니다.";
+}
+
+std::string addedTwiceText(const char *path)
+{
+    return "이미 겹쳐 보는 파일입니다 (\"" + std::string(path) + "\")";
+}
+
+std::string addedFullText(int most)
+{
+    return "겹쳐 볼 파일은 " + std::to_string(most) + "개까지입니다. 하나를 빼고 넣으세요.";
+}
+
+std::string besideFileText(const std::string &name, const std::string &why)
+{
+    return "겹쳐 보는 " + name + ": " + why;
+}
+
 std::string loadCancelledText(const char *path)
 {
     return "읽기를 취소했습니다 (\"" + std::string(path) + "\"). 그래프는 바뀌지 않았습니다.";

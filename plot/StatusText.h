@@ -47,6 +47,17 @@ std::string followWaitingText(const char *path);
 // Why following stopped: memory took no more points.
 std::string followNoMemoryText();
 
+// Files drawn beside the main one: that one was not added, or is not
+// followed and keeps what was read of it (`why` says why, with its path);
+// that it is listed already; that the list is full.
+std::string notAddedText(const std::string &why);
+std::string notFollowedText(const std::string &why);
+std::string addedTwiceText(const char *path);
+std::string addedFullText(int most);
+// A file beside the main one whose following stopped or waits (`why` one
+// of the texts above for the main file).
+std::string besideFileText(const std::string &name, const std::string &why);
+
 // A load cancelled; and what was not done while one went on.
 std::string loadCancelledText(const char *path);
 std::string loadBusyText(const char *path);

@@ -437,7 +437,8 @@ PlotLook named(QColor colour, const char *utf8Name)
 std::vector<QRgb> legendStrokes(const QImage &img, QRect box)
 {
     std::vector<QRgb> out;
-    const int x = box.left() + 12;
+    // Down the middle of the samples, where a line and a marker both are.
+    const int x = box.left() + 17;
     QRgb last = 0;
     bool inStroke = false;
     for (int y = box.top() + 2; y < box.bottom() - 1; ++y) {

@@ -150,7 +150,10 @@ TEST_F(ExportTest, RefusesEveryFaultyRequestAndLeavesNoFile)
         {"short option", {"--export", png, "-n", data}, "알 수 없는 옵션"},
         {"option twice", {"--export", png, "--size", "9x9", "--size", "8x8", data}, "두 번"},
         {"no FILE", {"--export", png}, "데이터 파일을 주지 않았습니다"},
-        {"two FILEs", {"--export", png, data, data}, "하나만"},
+        {"one FILE twice", {"--export", png, data, data}, "두 번 주었습니다"},
+        {"ten FILEs", {"--export", png, data, "b", "c", "d", "e", "f", "g", "h", "i", "j"}, "9개까지"},
+        {"a second FILE missing", {"--export", csv, data, dir + "/none.list"}, "그런 파일이 없습니다"},
+        {"a second FILE of 21 numbers", {"--export", csv, data, tooMany}, "번호 종류가 20개를 넘습니다"},
         {"missing FILE", {"--export", png, dir + "/none.list"}, "그런 파일이 없습니다"},
         {"FILE in a missing folder", {"--export", png, dir + "/none/a.list"}, "경로의 폴더가 없습니다"},
         {"a folder as FILE", {"--export", png, dir}, "폴더입니다"},
@@ -259,6 +262,32 @@ TEST_F(ExportTest, PointsReadBackBitExactInFileOrder)
         EXPECT_EQ(order, c.order);
     }
     Finish_Quenfy_Data(&store);
+}
+
+TEST_F(ExportTest, SeveralFilesGiveOneTableOfTheirPointsAndOnePicture)
+{
+    write("data.list", kRecords);
+    // Lacks number 5; its name needs quotes in a table.
+    write("b,\"c\".list", "0 7 1.5\n1 2 9\n2 7 -2.5e-7\n");
+    const std::string out = dir + "/out/runs.csv";
+    Outcome r = run({"--export", out, "--number", "7,5", "data.list", "b,\"c\".list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "Plot_Quenfy: 파일에 번호 5가 없어 그 번호는 빼고 내보냅니다 (\"b,\"c\".list\")\n");
+    EXPECT_EQ(readAll(out), "file,number,x,y\n"
+                            "data.list,7,0.1,0.30000000000000004\n"
+                            "data.list,5,0.30000000000000004,5e-324\n"
+                            "data.list,7,1e-300,-0\n"
+                            "data.list,7,3.3333333333333335,6.02214076e+23\n"
+                            "data.list,5,4,-2.2250738585072014e-308\n"
+                            "\"b,\"\"c\"\".list\",7,0,1.5\n"
+                            "\"b,\"\"c\"\".list\",7,2,-2.5e-07\n");
+
+    // The picture shows number 7 of both, in the window's look.
+    const std::string png = dir + "/out/runs.png";
+    r = run({"--export", png, "--number", "7", "--size", "400x300", "data.list", "b,\"c\".list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(400, 300));
 }
 
 TEST_F(ExportTest, TakesTheRememberedSizeAndNumberAndWritesNoSettings)

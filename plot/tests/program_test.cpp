@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -63,7 +64,16 @@ std::vector<std::string> selectorLabels() { return ringLabels(PANEL_NUMBER); }
 // What the graph shows: each plot's points and colour.
 std::vector<platform::testing::PlotRecord> plots() { return platform::testing::graphPlots(panelHandle, PANEL_GRAPH); }
 
-void drop(const std::vector<QString> &paths)
+// How many points each plot has.
+std::vector<std::size_t> sizes()
+{
+    std::vector<std::size_t> out;
+    for (const auto &p : plots())
+        out.push_back(p.x.size());
+    return out;
+}
+
+void drop(const std::vector<QString> &paths, Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     QWidget *window = platform::testing::panelWidget(panelHandle);
     QMimeData mime;
@@ -73,7 +83,7 @@ void drop(const std::vector<QString> &paths)
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &enter);
-    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, keys);
     QApplication::sendEvent(window, &event);
 }
 
@@ -352,11 +362,16 @@ TEST_F(ProgramTest, WindowKeepsEveryControlUsableAtItsSmallest)
         EXPECT_GE(status.width(), 200);
         EXPECT_GE(graph.height(), 150);
         EXPECT_LE(graph.bottom(), window->height());
-        const QRect compare = frame(PANEL_COMPARE), recent = frame(PANEL_RECENT);
+        const QRect compare = frame(PANEL_COMPARE), recent = frame(PANEL_RECENT), added = frame(PANEL_ADDED);
+        const QRect add = frame(PANEL_ADD), remove = frame(PANEL_REMOVE);
         EXPECT_GE(compare.height(), 100);
-        EXPECT_LT(compare.bottom(), recent.top());
+        EXPECT_GE(added.height(), 50);
+        EXPECT_LT(compare.bottom(), added.top());
+        EXPECT_LT(added.bottom(), add.top());
+        EXPECT_LT(add.right(), remove.left());
+        EXPECT_LT(std::max(add.bottom(), remove.bottom()), recent.top());
         EXPECT_LE(recent.bottom(), window->height());
-        EXPECT_LT(std::max(compare.right(), recent.right()), graph.left());
+        EXPECT_LT(std::max({compare.right(), recent.right(), added.right(), remove.right()}), graph.left());
     });
 }
 
@@ -585,12 +600,6 @@ TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
 {
     const std::string file = write("fc.list", "0 1 0\n0 2 10\n1 1 1\n1 2 11\n");
     auto append = [&](const std::string &text) { std::ofstream(file, std::ios::binary | std::ios::app) << text; };
-    auto sizes = [] {
-        std::vector<std::size_t> out;
-        for (const auto &p : plots())
-            out.push_back(p.x.size());
-        return out;
-    };
     runProgram([&] {
         typePath(file);
         pressPlot();
@@ -1170,6 +1179,171 @@ TEST_F(ProgramTest, AFollowedFileReplacedIsReadBesideTheWindow)
             }
         }
     });
+}
+
+// ---- Files compared with the main one ----------------------------------------------
+
+std::vector<std::string> addedLabels()
+{
+    std::vector<std::string> out;
+    auto *list = control<QListWidget>(PANEL_ADDED);
+    for (int i = 0; i < list->count(); ++i)
+        out.push_back(list->item(i)->text().toStdString());
+    return out;
+}
+
+// The files dropped with Ctrl held, then the list waited for.
+void dropToCompare(const std::vector<std::string> &paths, std::size_t listed)
+{
+    std::vector<QString> names;
+    for (const std::string &p : paths)
+        names.push_back(QString::fromStdString(p));
+    drop(names, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return addedLabels().size() == listed && !Quenfy_Loading(); })) << addedLabels().size();
+}
+
+TEST_F(ProgramTest, FilesComparedShowTheMainFilesNumbersEachInALookOfItsOwn)
+{
+    const std::string a = write("a.list", "0 1 10\n0 2 20\n1 1 11\n1 2 21\n");
+    const std::string b = write("b.list", "0 1 30\n1 1 31\n2 1 32\n");
+    std::vector<std::string> others;
+    for (int k = 0; k < 8; ++k)
+        others.push_back(write("r" + std::to_string(k) + ".list", "0 1 " + std::to_string(k) + "\n0 2 1\n"));
+    runProgram([&] {
+        typePath(a);
+        pressPlot();
+        dropToCompare({b}, 1);
+        EXPECT_EQ(addedLabels(), (std::vector<std::string>{"b.list"}));
+        EXPECT_EQ(pathShown().toStdString(), a) << "a drop with Ctrl leaves the main file";
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "a.list · 번호 1"}, {quenfy::compareColour(1), "b.list · 번호 1"}}));
+        EXPECT_EQ(plots()[1].y, (std::vector<double>{30, 31, 32}));
+        EXPECT_EQ(graphTitle(), "번호 1 · a.list, b.list");
+        EXPECT_TRUE(legendOn());
+
+        // A number the added file lacks: skipped, and the status line says so.
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, 1);
+        rsNumber(panelHandle, PANEL_NUMBER, EVENT_COMMIT, nullptr, 0, 0);
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "a.list · 번호 2"}}));
+        EXPECT_NE(statusShown().find("b.list에는 번호 2가 없습니다"), std::string::npos) << statusShown();
+        tickCompare(0);
+        EXPECT_EQ(plots().size(), 3u) << "number 2 of a, number 1 of a and of b";
+        EXPECT_NE(statusShown().find("b.list에는 번호 2가 없습니다"), std::string::npos) << statusShown();
+        tickCompare(0);
+
+        // Eight at most, each with a line style and marker of its own.
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, 0);
+        rsNumber(panelHandle, PANEL_NUMBER, EVENT_COMMIT, nullptr, 0, 0);
+        dropToCompare(others, 8);
+        EXPECT_NE(statusShown().find("8개까지입니다"), std::string::npos) << statusShown();
+        ASSERT_EQ(plots().size(), 9u);
+        std::set<std::pair<int, int>> looks;
+        std::set<int> colours;
+        for (const auto &p : plots()) {
+            looks.insert({p.lineStyle, p.pointStyle});
+            colours.insert(p.color);
+        }
+        EXPECT_EQ(looks.size(), 9u);
+        EXPECT_EQ(colours.size(), 9u);
+
+        // One that is unticked is not drawn; one removed leaves the list.
+        const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panelHandle, PANEL_ADDED, 0);
+        QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
+        EXPECT_EQ(plots().size(), 8u);
+        SetCtrlIndex(panelHandle, PANEL_ADDED, 0);
+        QTest::mouseClick(control<QPushButton>(PANEL_REMOVE), Qt::LeftButton);
+        EXPECT_EQ(addedLabels().size(), 7u);
+        EXPECT_EQ(addedLabels().front(), "r0.list");
+        EXPECT_EQ(plots().size(), 8u);
+    });
+}
+
+TEST_F(ProgramTest, AFileThatCannotBeComparedChangesNothingButTheStatusLine)
+{
+    const std::string a = write("a.list", "0 1 10\n1 1 11\n");
+    std::string many;
+    for (int n = 1; n <= 21; ++n)
+        many += "0 " + std::to_string(n) + " 1\n";
+    const std::string tooMany = write("many.list", many);
+    const std::string empty = write("empty.list", "\n");
+    runProgram([&] {
+        typePath(a);
+        pressPlot();
+        const auto before = shownPlots();
+        const struct {
+            std::string path;
+            const char *says;
+        } cases[] = {
+            {dir + "/none.list", "그런 파일이 없습니다"},
+            {tooMany, "번호 종류가 20개를 넘습니다"},
+            {empty, "빈 파일입니다"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.path);
+            drop({QString::fromStdString(c.path)}, Qt::ControlModifier);
+            ASSERT_TRUE(waitFor([&] { return statusShown().find(c.says) != std::string::npos; })) << statusShown();
+            EXPECT_NE(statusShown().find("겹쳐 볼 파일에 넣지 않았습니다"), std::string::npos);
+            EXPECT_TRUE(addedLabels().empty());
+            EXPECT_EQ(shownPlots(), before);
+            EXPECT_EQ(pathShown().toStdString(), a);
+        }
+    });
+}
+
+TEST_F(ProgramTest, FilesComparedAreFollowedAndOneRemovedIsReadNoMore)
+{
+    const std::string a = write("a.list", "0 1 0\n");
+    const std::string b = write("b.list", "0 1 5\n");
+    const std::string c = write("c.list", "0 1 7\n");
+    auto append = [](const std::string &file, const std::string &text) {
+        std::ofstream(file, std::ios::binary | std::ios::app) << text;
+    };
+    runProgram([&] {
+        typePath(a);
+        pressPlot();
+        dropToCompare({b, c}, 2);
+        clickFollow();
+        ASSERT_TRUE(waitFor([&] { return !Quenfy_Loading(); }));
+        append(b, "1 1 6\n2 1 7\n");
+        append(a, "1 1 1\n");
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{2, 3, 1}; })) << sizes().size();
+
+        SetCtrlIndex(panelHandle, PANEL_ADDED, 0);
+        QTest::mouseClick(control<QPushButton>(PANEL_REMOVE), Qt::LeftButton);
+        EXPECT_EQ(addedLabels(), (std::vector<std::string>{"c.list"}));
+        EXPECT_EQ(sizes(), (std::vector<std::size_t>{2, 1}));
+        append(b, "3 1 8\n");
+        append(c, "1 1 8\n");
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{2, 2}; })) << sizes().size();
+        QTest::qWait(700);
+        EXPECT_EQ(sizes(), (std::vector<std::size_t>{2, 2})) << "the removed file is not read";
+    });
+}
+
+TEST_F(ProgramTest, ARestartRestoresTheFilesComparedInOrder)
+{
+    const std::string a = write("a.list", "0 1 0\n1 1 1\n");
+    const std::string b = write("b.list", "0 1 5\n");
+    const std::string c = write("c.list", "0 1 7\n");
+    runProgram([&] {
+        typePath(a);
+        pressPlot();
+        // With the file dialog of 추가..., one after the other.
+        for (const std::string &path : {c, b}) {
+            platform::testing::PopupAnswerer answerer;
+            answerer.choose = [&](const platform::testing::PopupRecord &) { return std::optional(path); };
+            platform::testing::setPopupAnswerer(&answerer);
+            QTest::mouseClick(control<QPushButton>(PANEL_ADD), Qt::LeftButton);
+            platform::testing::setPopupAnswerer(nullptr);
+        }
+        EXPECT_EQ(addedLabels(), (std::vector<std::string>{"c.list", "b.list"}));
+    });
+    runProgram(
+        [&] {
+            ASSERT_TRUE(waitFor([&] { return plots().size() == 3u && !Quenfy_Loading(); })) << plots().size();
+            EXPECT_EQ(addedLabels(), (std::vector<std::string>{"c.list", "b.list"}));
+            EXPECT_EQ(graphTitle(), "번호 1 · a.list, c.list, b.list");
+        },
+        {g_programName, a});
 }
 
 TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)

@@ -179,8 +179,25 @@ void GraphWidget::Private::paintLegend(QPainter &p, const Layout &L)
         if (plot->look.name.isEmpty())
             continue;
         const int mid = y + L.textH / 2;
-        p.setPen(QPen(plot->look.color, 2));
-        p.drawLine(box.left() + kLegendPad, mid, box.left() + kLegendPad + kLegendStroke, mid);
+        // The sample shows the plot's line style and marker, so that plots
+        // of one colour, or a print without colour, stay apart.
+        const graph::PlotStyle style = graph::styleOf(plot->look);
+        const int left = box.left() + kLegendPad, right = left + kLegendStroke;
+        if (style.lines) {
+            // Thin when broken, so that its pattern shows in the short sample.
+            const Qt::PenStyle broken = graph::inkOf(plot->look).pen.style();
+            QPen pen(plot->look.color, broken == Qt::SolidLine ? 2 : 1);
+            pen.setStyle(broken);
+            p.setPen(pen);
+            p.drawLine(left, mid, right, mid);
+        }
+        if (style.markers) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(plot->look.color);
+            const int centre = (left + right) / 2;
+            for (int i = 0; i < style.shape.count; ++i)
+                p.drawRect(style.shape.rects[i].translated(centre, mid));
+        }
         p.setPen(dark ? Qt::white : Qt::black);
         const int textLeft = box.left() + 2 * kLegendPad + kLegendStroke;
         p.drawText(QRect(textLeft, y, box.right() - textLeft, L.textH), Qt::AlignLeft | Qt::AlignVCenter,

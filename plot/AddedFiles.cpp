@@ -1,0 +1,397 @@
+#include "AddedFiles.h"
+
+#include "BackgroundLoad.h"
+#include "Compare.h"
+#include "Plot_Quenfy_common.h"
+#include "Settings.h"
+#include "StatusText.h"
+#include "platform/Following.h"
+#include "platform/Platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace quenfy {
+namespace {
+
+struct Added {
+    int key = 0;
+    std::string path; // as given, code page 949
+    std::string name; // without its folders
+    Store store{PLOTQUENFY_CAPACITY};
+    bool read = false;
+    std::unique_ptr<ListFollower> follower; // while followed
+    int watch = 0;
+};
+std::vector<std::unique_ptr<Added>> g_added;
+int g_nextKey = 1;
+bool g_follow = false;
+
+std::string nameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void showStatus(const std::string &text)
+{
+    SetCtrlVal(panelHandle, PANEL_STATUS, text.c_str());
+}
+
+// Shown on the status line, and given back.
+std::string said(const std::string &text)
+{
+    showStatus(text);
+    return text;
+}
+
+Added *find(int key)
+{
+    for (auto &a : g_added)
+        if (a->key == key)
+            return a.get();
+    return nullptr;
+}
+
+// The tick of the file of `key` in the list: 1 or 0; -1 when not listed.
+int tickOf(int key)
+{
+    int count = 0;
+    GetNumListItems(panelHandle, PANEL_ADDED, &count);
+    for (int i = 0; i < count; ++i) {
+        int value = 0, checked = 0;
+        if (GetValueFromIndex(panelHandle, PANEL_ADDED, i, &value) == 0 && value == key &&
+            IsListItemChecked(panelHandle, PANEL_ADDED, i, &checked) == 0)
+            return checked != 0 ? 1 : 0;
+    }
+    return -1;
+}
+
+bool ticked(int key)
+{
+    return tickOf(key) == 1;
+}
+
+// The list again, ticks kept; a file not read yet says so.
+void refillList()
+{
+    std::vector<int> unticked;
+    for (auto &a : g_added)
+        if (tickOf(a->key) == 0)
+            unticked.push_back(a->key);
+    int current = -1;
+    GetCtrlIndex(panelHandle, PANEL_ADDED, &current);
+    DeleteListItem(panelHandle, PANEL_ADDED, 0, -1);
+    for (std::size_t i = 0; i < g_added.size(); ++i) {
+        const Added &a = *g_added[i];
+        const std::string label = a.read ? a.name : a.name + " (읽기 전)";
+        InsertListItem(panelHandle, PANEL_ADDED, -1, label.c_str(), a.key);
+        const bool off = std::find(unticked.begin(), unticked.end(), a.key) != unticked.end();
+        CheckListItem(panelHandle, PANEL_ADDED, static_cast<int>(i), off ? 0 : 1);
+    }
+    if (current >= 0 && !g_added.empty())
+        SetCtrlIndex(panelHandle, PANEL_ADDED, std::min(current, static_cast<int>(g_added.size()) - 1));
+}
+
+// The graph again with the files read and ticked beside the main one.
+void redraw()
+{
+    std::vector<BesideFile> files;
+    for (auto &a : g_added)
+        if (a->read && ticked(a->key))
+            files.push_back({a->key, a->store.get(), a->name});
+    setBesideFiles(std::move(files));
+    int count = 0, number = 0;
+    if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
+        GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
+        Plot_Quenfy_Data(&qfydata, number);
+}
+
+void unwatch(Added &a)
+{
+    if (a.watch > 0)
+        UnwatchFile(a.watch);
+    a.watch = 0;
+    a.follower.reset();
+}
+
+void step(void *data);
+
+void watch(Added &a, std::unique_ptr<ListFollower> follower)
+{
+    unwatch(a);
+    if (!follower || !follower->following())
+        return;
+    a.follower = std::move(follower);
+    a.follower->limitPoints(mostLoadedPoints());
+    a.watch = WatchFile(a.path.c_str(), 500, step, reinterpret_cast<void *>(static_cast<intptr_t>(a.key)));
+}
+
+std::string quoted(const char *path)
+{
+    return " (\"" + std::string(path) + "\")";
+}
+
+// Why a load did not give a file's points, with the path.
+std::string whyNotRead(LoadOutcome outcome, const char *path)
+{
+    switch (outcome) {
+    case LoadOutcome::CannotOpen: {
+        FileCheck now = checkListFile(path);
+        if (now.problem == FileProblem::None || now.problem == FileProblem::Empty)
+            now = {FileProblem::CannotOpen, ENOENT};
+        return fileProblemReason(now, path);
+    }
+    case LoadOutcome::Cancelled: return "읽기를 취소했습니다" + quoted(path);
+    case LoadOutcome::TooManyNumbers:
+        return "번호 종류가 " + std::to_string(PLOTQUENFY_CAPACITY) + "개를 넘습니다" + quoted(path);
+    case LoadOutcome::NoMemory:
+    case LoadOutcome::UnknownNumber: return "메모리가 모자랍니다" + quoted(path);
+    case LoadOutcome::Loaded: break;
+    }
+    return {};
+}
+
+// Reads the file of `key` whole into its store, beside the window; with
+// following on, it is followed from there. Gives why it could not be
+// read, with its path (the store then as it was), or an empty text. The file may have
+// been removed meanwhile: it is looked up again after.
+std::string readWhole(int key)
+{
+    Added *a = find(key);
+    if (!a)
+        return "겹쳐 볼 파일에서 빠졌습니다";
+    const std::string path = a->path;
+    const FileCheck check = checkListFile(path.c_str());
+    if (check.problem != FileProblem::None && !(g_follow && check.problem == FileProblem::Empty))
+        return fileProblemReason(check, path.c_str());
+    Store fresh(PLOTQUENFY_CAPACITY);
+    if (!fresh.ok())
+        return whyNotRead(LoadOutcome::NoMemory, path.c_str());
+    std::unique_ptr<ListFollower> follower;
+    if (g_follow)
+        follower = std::make_unique<ListFollower>();
+    const LoadReport report = loadBesideTheWindow(fresh.get(), path.c_str(), follower.get());
+    if (report.outcome != LoadOutcome::Loaded)
+        return whyNotRead(report.outcome, path.c_str());
+    a = find(key);
+    if (!a)
+        return "겹쳐 볼 파일에서 빠졌습니다";
+    exchangePoints(*a->store.get(), *fresh.get());
+    a->read = true;
+    watch(*a, std::move(follower));
+    return {};
+}
+
+void drop(int key)
+{
+    g_added.erase(std::remove_if(g_added.begin(), g_added.end(), [key](const auto &a) { return a->key == key; }),
+                  g_added.end());
+}
+
+// Called by a listed file's watch: the file may have changed.
+void step(void *data)
+{
+    const int key = static_cast<int>(reinterpret_cast<intptr_t>(data));
+    Added *a = find(key);
+    if (!a || !a->follower || loadUnderWay())
+        return;
+    ListFollower::Step result;
+    try {
+        result = a->follower->step(a->store.get(), false);
+    } catch (const std::bad_alloc &) {
+        result = ListFollower::Step::NoMemory;
+    }
+    switch (result) {
+    case ListFollower::Step::Unchanged: return;
+    case ListFollower::Step::Gone: showStatus(besideFileText(a->name, followWaitingText(a->path.c_str()))); return;
+    case ListFollower::Step::Appended: {
+        if (!ticked(key))
+            return;
+        ListFollower *follower = a->follower.get();
+        const auto kept = [follower](int number) { return follower->kept(number); };
+        if (follower->tableChanged() || !extendCompared(key, a->store.get(), kept))
+            redraw();
+        return;
+    }
+    case ListFollower::Step::Reloaded: redraw(); return;
+    case ListFollower::Step::Replaced: {
+        // Cut short, rewritten or replaced: read whole again, as it is now.
+        // Not to be read now, it keeps its points and is followed no more.
+        const std::string name = a->name;
+        const std::string why = readWhole(key);
+        redraw();
+        if (!why.empty()) {
+            if (Added *still = find(key))
+                unwatch(*still);
+            showStatus(besideFileText(name, notFollowedText(why)));
+        }
+        return;
+    }
+    case ListFollower::Step::NoMemory:
+    case ListFollower::Step::TooManyNumbers: {
+        // What was read stays shown; this file is no longer followed.
+        const std::string why = result == ListFollower::Step::NoMemory
+                                    ? followNoMemoryText()
+                                    : followStoppedText(a->follower->refusedNumber(), PLOTQUENFY_CAPACITY);
+        const std::string name = a->name;
+        unwatch(*a);
+        redraw();
+        showStatus(besideFileText(name, why));
+        return;
+    }
+    }
+}
+
+} // namespace
+
+std::string addFile(const char *given)
+{
+    const std::string path = given;
+    if (loadUnderWay()) {
+        noteWhileLoading(loadBusyText(path.c_str()));
+        return loadBusyText(path.c_str());
+    }
+    if (std::any_of(g_added.begin(), g_added.end(), [&](const auto &a) { return a->path == path; })) {
+        return said(addedTwiceText(path.c_str()));
+    }
+    if (g_added.size() >= static_cast<std::size_t>(kAddedFiles)) {
+        return said(addedFullText(kAddedFiles));
+    }
+    auto added = std::make_unique<Added>();
+    if (!added->store.ok()) {
+        return said(notAddedText(whyNotRead(LoadOutcome::NoMemory, path.c_str())));
+    }
+    added->key = g_nextKey++;
+    added->path = path;
+    added->name = nameOf(path);
+    const int key = added->key;
+    // Listed only once read: until then nothing of it is drawn or held.
+    g_added.push_back(std::move(added));
+    const std::string why = readWhole(key);
+    if (!why.empty()) {
+        drop(key);
+        return said(notAddedText(why));
+    }
+    refillList();
+    SetCtrlIndex(panelHandle, PANEL_ADDED, static_cast<int>(g_added.size()) - 1);
+    redraw();
+    return {};
+}
+
+bool removeFile(int index)
+{
+    if (loadUnderWay()) {
+        noteWhileLoading("파일을 읽는 중이라 겹쳐 볼 파일을 빼지 않았습니다");
+        return false;
+    }
+    if (index < 0 || index >= static_cast<int>(g_added.size()))
+        return false;
+    unwatch(*g_added[static_cast<std::size_t>(index)]);
+    // Off the graph before its points go.
+    g_added.erase(g_added.begin() + index);
+    redraw();
+    refillList();
+    return true;
+}
+
+void listFiles(const std::vector<std::string> &paths)
+{
+    for (const std::string &path : paths) {
+        if (g_added.size() >= static_cast<std::size_t>(kAddedFiles))
+            break;
+        if (path.empty() || std::any_of(g_added.begin(), g_added.end(), [&](const auto &a) { return a->path == path; }))
+            continue;
+        auto added = std::make_unique<Added>();
+        if (!added->store.ok())
+            break;
+        added->key = g_nextKey++;
+        added->path = path;
+        added->name = nameOf(path);
+        g_added.push_back(std::move(added));
+    }
+    refillList();
+}
+
+void readListedFiles()
+{
+    std::vector<int> keys;
+    for (auto &a : g_added)
+        if (!a->read)
+            keys.push_back(a->key);
+    if (keys.empty())
+        return;
+    // A file not to be read now leaves the list, and the status line says why.
+    std::string why;
+    for (int key : keys) {
+        const std::string not_read = readWhole(key);
+        if (not_read.empty())
+            continue;
+        drop(key);
+        why += (why.empty() ? "" : "  |  ") + notAddedText(not_read);
+    }
+    refillList();
+    redraw();
+    if (!why.empty())
+        showStatus(why);
+}
+
+std::vector<std::string> addedPaths()
+{
+    std::vector<std::string> paths;
+    for (auto &a : g_added)
+        paths.push_back(a->path);
+    return paths;
+}
+
+const QFYDATA *addedStore(int index)
+{
+    if (index < 0 || index >= static_cast<int>(g_added.size()) || !g_added[static_cast<std::size_t>(index)]->read)
+        return nullptr;
+    return g_added[static_cast<std::size_t>(index)]->store.get();
+}
+
+void takeAddedTicks()
+{
+    redraw();
+}
+
+void followAddedFiles(bool on)
+{
+    if (on == g_follow)
+        return;
+    g_follow = on;
+    if (!on) {
+        for (auto &a : g_added)
+            unwatch(*a);
+        return;
+    }
+    std::vector<int> keys;
+    for (auto &a : g_added)
+        if (a->read)
+            keys.push_back(a->key);
+    std::string why;
+    for (int key : keys) {
+        const std::string not_read = readWhole(key);
+        if (!not_read.empty())
+            why += (why.empty() ? "" : "  |  ") + notFollowedText(not_read);
+    }
+    redraw();
+    if (!why.empty())
+        showStatus(why);
+}
+
+void forgetAddedFiles()
+{
+    for (auto &a : g_added)
+        unwatch(*a);
+    g_added.clear();
+    g_follow = false;
+    setBesideFiles({});
+}
+
+} // namespace quenfy
