@@ -165,6 +165,51 @@ static int withPlotAttribute(int panel, int control, int attribute, bool hasValu
     });
 }
 
+// A plot's look from the values the C interface takes.
+static PlotLook lookOf(int plotStyle, int pointStyle, int lineStyle, int pointFrequency, int color)
+{
+    PlotLook look;
+    look.plotStyle = plotStyle;
+    look.pointStyle = pointStyle;
+    look.lineStyle = lineStyle;
+    look.pointFrequency = pointFrequency;
+    look.color = QColor::fromRgb(static_cast<QRgb>(color) & 0xFFFFFFu);
+    return look;
+}
+
+// Runs `body` on the graph of a control, given n points at x and y; or
+// gives why not.
+template <class Body>
+static int withPlotPoints(int panel, int control, const void *x, const void *y, int n, Body &&body)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g)
+            return PLATFORM_ERR_ATTRIBUTE;
+        if (n < 0 || (n > 0 && (!x || !y)))
+            return PLATFORM_ERR_ARGUMENT;
+        return body(*g);
+    });
+}
+
+// Changes a plot's points through `change`, for a plot of the kind it
+// asks for (one that reads in place or one that keeps a copy).
+template <class Change>
+static int changePlot(int panel, int control, int plot, bool inPlace, int keep, const double *x, const double *y,
+                      int n, Change change)
+{
+    return withPlotPoints(panel, control, x, y, n, [&](GraphWidget &g) -> int {
+        if (keep < 0)
+            return PLATFORM_ERR_ARGUMENT;
+        if (!g.hasPlot(plot))
+            return PLATFORM_ERR_INDEX;
+        if (g.plotReadsInPlace(plot) != inPlace)
+            return PLATFORM_ERR_ARGUMENT;
+        change(g);
+        return PLATFORM_OK;
+    });
+}
+
 namespace platform {
 namespace {
 
@@ -485,35 +530,33 @@ int HideBuiltInCtrlMenuItem(int panel, int control, int menuItem)
 int PlotXY(int panel, int control, const void *x, const void *y, int n, int xType, int yType,
            int plotStyle, int pointStyle, int lineStyle, int pointFrequency, int color)
 {
-    return withControl(panel, control, [&](Control *c) -> int {
-        GraphWidget *g = c->graph();
-        if (!g)
-            return PLATFORM_ERR_ATTRIBUTE;
-        if (n < 0 || (n > 0 && (!x || !y)))
-            return PLATFORM_ERR_ARGUMENT;
+    return withPlotPoints(panel, control, x, y, n, [&](GraphWidget &g) -> int {
         auto column = [n](const void *data, int type, graph::PointColumn &out) {
             if (type != VAL_DOUBLE && type != VAL_FLOAT)
                 return false;
-            out.resizeForWriting(static_cast<size_t>(n));
+            double *to = out.resizeForWriting(static_cast<size_t>(n));
             if (type == VAL_DOUBLE) {
                 const double *d = static_cast<const double *>(data);
-                std::copy(d, d + n, out.data());
+                std::copy(d, d + n, to);
             } else {
                 const float *f = static_cast<const float *>(data);
-                std::copy(f, f + n, out.data());
+                std::copy(f, f + n, to);
             }
             return true;
         };
         graph::PointColumn xs, ys;
         if (!column(x, xType, xs) || !column(y, yType, ys))
             return PLATFORM_ERR_ARGUMENT;
-        PlotLook look;
-        look.plotStyle = plotStyle;
-        look.pointStyle = pointStyle;
-        look.lineStyle = lineStyle;
-        look.pointFrequency = pointFrequency;
-        look.color = QColor::fromRgb(static_cast<QRgb>(color) & 0xFFFFFFu);
-        return g->addPlot(std::move(xs), std::move(ys), look);
+        return g.addPlot(std::move(xs), std::move(ys), lookOf(plotStyle, pointStyle, lineStyle, pointFrequency, color));
+    });
+}
+
+int PlotXYInPlace(int panel, int control, const double *x, const double *y, int n, int plotStyle, int pointStyle,
+                  int lineStyle, int pointFrequency, int color)
+{
+    return withPlotPoints(panel, control, x, y, n, [&](GraphWidget &g) -> int {
+        return g.addPlotInPlace(x, y, static_cast<size_t>(n),
+                                lookOf(plotStyle, pointStyle, lineStyle, pointFrequency, color));
     });
 }
 
@@ -552,14 +595,15 @@ int DeleteGraphPlot(int panel, int control, int plot, int refresh)
 
 int ExtendGraphPlot(int panel, int control, int plot, int keep, const double *x, const double *y, int n)
 {
-    return withControl(panel, control, [&](Control *c) -> int {
-        GraphWidget *g = c->graph();
-        if (!g)
-            return PLATFORM_ERR_ATTRIBUTE;
-        if (keep < 0 || n < 0 || (n > 0 && (!x || !y)))
-            return PLATFORM_ERR_ARGUMENT;
-        return g->extendPlot(plot, static_cast<size_t>(keep), x, y, static_cast<size_t>(n)) ? PLATFORM_OK
-                                                                                            : PLATFORM_ERR_INDEX;
+    return changePlot(panel, control, plot, false, keep, x, y, n, [&](GraphWidget &g) {
+        g.extendPlot(plot, static_cast<size_t>(keep), x, y, static_cast<size_t>(n));
+    });
+}
+
+int RepointGraphPlot(int panel, int control, int plot, int keep, const double *x, const double *y, int n)
+{
+    return changePlot(panel, control, plot, true, keep, x, y, n, [&](GraphWidget &g) {
+        g.repointPlot(plot, static_cast<size_t>(keep), x, y, static_cast<size_t>(n));
     });
 }
 

@@ -1,17 +1,24 @@
 // A graph's picture saved through the C interface: the bytes its menu
-// saves, and every refusal leaving no file behind.
+// saves, and every refusal leaving no file behind. Plots that read the
+// program's arrays in place: drawn and measured as copied ones are.
 #include "graph/GraphExport.h"
 #include "graph/GraphWidget.h"
 
+#include "platform/Following.h"
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -105,6 +112,215 @@ TEST_F(SaveGraphPictureTest, RefusesAndLeavesEveryFileAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("kept.png"), QStringLiteral("sub.png")}))
         << "no temporary file is left";
+}
+
+// ---- Plots that read the program's arrays in place ----------------------------
+
+// Points in memory of malloc, as the program keeps them (and grows them
+// with realloc): x ascending unless `wander`, y a noisy sine.
+struct Points {
+    double *x = nullptr, *y = nullptr;
+    int n = 0;
+    double lift = 0; // raised for the points after those kept
+    Points(int count, bool wander = false) : n(count)
+    {
+        x = static_cast<double *>(std::malloc(sizeof(double) * static_cast<std::size_t>(n) + 1));
+        y = static_cast<double *>(std::malloc(sizeof(double) * static_cast<std::size_t>(n) + 1));
+        fill(0, wander);
+    }
+    // Values from `from` on; the scale grows along, so a plot grown to them
+    // must be scaled again.
+    void fill(int from, bool wander = false)
+    {
+        for (int i = from; i < n; ++i) {
+            const double t = i * 1e-3;
+            x[i] = wander ? std::cos(t * 7.1) * t : t;
+            y[i] = (1 + t) * std::sin(t) + (i % 13 * 5 % 13) * 0.05 + lift;
+        }
+    }
+    // New arrays of `count` points, the first `keep` copied and the rest
+    // new values; the old arrays are freed, so a stale read of them is caught.
+    void moveTo(int count, int keep)
+    {
+        double *nx = static_cast<double *>(std::malloc(sizeof(double) * static_cast<std::size_t>(count) + 1));
+        double *ny = static_cast<double *>(std::malloc(sizeof(double) * static_cast<std::size_t>(count) + 1));
+        std::memcpy(nx, x, sizeof(double) * static_cast<std::size_t>(keep));
+        std::memcpy(ny, y, sizeof(double) * static_cast<std::size_t>(keep));
+        std::free(x);
+        std::free(y);
+        x = nx;
+        y = ny;
+        n = count;
+        lift += 2;
+        fill(keep);
+    }
+    ~Points()
+    {
+        std::free(x);
+        std::free(y);
+    }
+};
+
+class InPlacePlotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        panel = LoadPanel(0, TEST_DATA_DIR "/controls.uir", 1);
+        ASSERT_GT(panel, 0);
+        graph().setStatisticsShown(true);
+    }
+    void TearDown() override { DiscardPanel(panel); }
+
+    platform::GraphWidget &graph()
+    {
+        return *qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panel, kGraph));
+    }
+    int copied(const Points &p)
+    {
+        return PlotXY(panel, kGraph, p.x, p.y, p.n, VAL_DOUBLE, VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1,
+                      0xFF4040);
+    }
+    int inPlace(const Points &p)
+    {
+        return PlotXYInPlace(panel, kGraph, p.x, p.y, p.n, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, 0xFF4040);
+    }
+
+    // What the graph shows of its plots: the picture, the statistics, and
+    // the readout with the pointer over the last point.
+    struct Seen {
+        QImage picture;
+        std::vector<platform::GraphWidget::Statistics> statistics;
+        platform::GraphWidget::Readout readout;
+    };
+    Seen seen(const Points &p)
+    {
+        platform::GraphWidget &g = graph();
+        const QPointF at = g.dataToPixel({p.x[p.n - 1], p.y[p.n - 1]});
+        QMouseEvent move(QEvent::MouseMove, at, g.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&g, &move);
+        return {g.picture(QSize(700, 420)), g.statistics(), g.readout()};
+    }
+    static void expectSame(const Seen &a, const Seen &b)
+    {
+        EXPECT_TRUE(a.picture == b.picture);
+        ASSERT_EQ(a.statistics.size(), b.statistics.size());
+        for (std::size_t i = 0; i < a.statistics.size(); ++i) {
+            const auto &s = a.statistics[i], &t = b.statistics[i];
+            EXPECT_EQ(s.count, t.count);
+            EXPECT_EQ(s.min, t.min);
+            EXPECT_EQ(s.xAtMin, t.xAtMin);
+            EXPECT_EQ(s.max, t.max);
+            EXPECT_EQ(s.xAtMax, t.xAtMax);
+            EXPECT_EQ(s.mean, t.mean);
+            EXPECT_EQ(s.stdDev, t.stdDev);
+        }
+        EXPECT_EQ(a.readout.shown, b.readout.shown);
+        EXPECT_EQ(a.readout.index, b.readout.index);
+        EXPECT_EQ(a.readout.text, b.readout.text);
+    }
+
+    int panel = 0;
+};
+
+// Every point drawn from its own pixels, reduced from the level of detail,
+// and reduced without one (x not ascending).
+TEST_F(InPlacePlotTest, DrawsAndMeasuresAsACopiedPlot)
+{
+    const struct Case {
+        int n;
+        bool wander;
+    } cases[] = {{7, false}, {5000, false}, {1000000, false}, {200000, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.n);
+        const Points p(c.n, c.wander);
+        ASSERT_GT(copied(p), 0);
+        const Seen copy = seen(p);
+        ASSERT_EQ(DeleteGraphPlot(panel, kGraph, -1, VAL_NO_DRAW), PLATFORM_OK);
+        ASSERT_GT(inPlace(p), 0);
+        const Seen read = seen(p);
+        EXPECT_TRUE(read.readout.shown);
+        expectSame(read, copy);
+        ASSERT_EQ(DeleteGraphPlot(panel, kGraph, -1, VAL_NO_DRAW), PLATFORM_OK);
+    }
+}
+
+// The program's arrays moved (the old ones are freed) and grew, shrank, or
+// changed after the points kept: the plot is what a copy of the new arrays
+// gives, and a cursor on a kept point stays on it.
+TEST_F(InPlacePlotTest, RepointedToMovedArraysShowsTheirPoints)
+{
+    constexpr int n0 = 300000;
+    const struct Case {
+        const char *name;
+        int keep, n;
+    } cases[] = {
+        {"grown", n0, n0 + 150000},
+        {"some points taken back and more added", n0 / 2, n0 + 1000},
+        {"cut short", n0, n0 / 3},
+        {"grown from nothing", 0, n0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Points p(c.keep == 0 ? 0 : n0);
+        const int plot = inPlace(p);
+        ASSERT_GT(plot, 0);
+        graph().setCursorsShown(true);
+        if (p.n > 0) {
+            ASSERT_TRUE(graph().placeCursor(0, 0, 10));
+        }
+        graph().picture(QSize(700, 420)); // the reduced drawing kept from before
+
+        p.moveTo(c.n, std::min(c.keep, c.n));
+        ASSERT_EQ(RepointGraphPlot(panel, kGraph, plot, c.keep, p.x, p.y, p.n), PLATFORM_OK);
+        if (c.keep > 10) {
+            EXPECT_TRUE(graph().measureCursor(0).placed);
+            EXPECT_EQ(graph().measureCursor(0).x, p.x[10]);
+        }
+        graph().setCursorsShown(false);
+        const Seen read = seen(p);
+        ASSERT_EQ(DeleteGraphPlot(panel, kGraph, plot, VAL_NO_DRAW), PLATFORM_OK);
+
+        ASSERT_GT(copied(p), 0);
+        expectSame(read, seen(p));
+        ASSERT_EQ(DeleteGraphPlot(panel, kGraph, -1, VAL_NO_DRAW), PLATFORM_OK);
+    }
+}
+
+TEST_F(InPlacePlotTest, RefusesWhatDoesNotFitThePlot)
+{
+    const Points p(100);
+    const int copy = copied(p), read = inPlace(p);
+    ASSERT_GT(copy, 0);
+    ASSERT_GT(read, 0);
+    const struct Case {
+        const char *name;
+        int status, expected;
+    } cases[] = {
+        {"extending an in-place plot", ExtendGraphPlot(panel, kGraph, read, 100, p.x, p.y, 0),
+         PLATFORM_ERR_ARGUMENT},
+        {"repointing a copied plot", RepointGraphPlot(panel, kGraph, copy, 100, p.x, p.y, 100),
+         PLATFORM_ERR_ARGUMENT},
+        {"repointing no plot", RepointGraphPlot(panel, kGraph, 99, 0, p.x, p.y, 100), PLATFORM_ERR_INDEX},
+        {"negative keep", RepointGraphPlot(panel, kGraph, read, -1, p.x, p.y, 100), PLATFORM_ERR_ARGUMENT},
+        {"negative count", RepointGraphPlot(panel, kGraph, read, 0, p.x, p.y, -1), PLATFORM_ERR_ARGUMENT},
+        {"no arrays", RepointGraphPlot(panel, kGraph, read, 0, nullptr, nullptr, 1), PLATFORM_ERR_ARGUMENT},
+        {"plotting no arrays", PlotXYInPlace(panel, kGraph, p.x, nullptr, 1, 1, 13, 0, 1, 0),
+         PLATFORM_ERR_ARGUMENT},
+        {"plotting a negative count", PlotXYInPlace(panel, kGraph, p.x, p.y, -1, 1, 13, 0, 1, 0),
+         PLATFORM_ERR_ARGUMENT},
+        {"plotting on a text box", PlotXYInPlace(panel, kTextBox, p.x, p.y, 1, 1, 13, 0, 1, 0),
+         PLATFORM_ERR_ATTRIBUTE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.status, c.expected);
+    }
+    EXPECT_EQ(graph().plotCount(), 2);
+    // An empty in-place plot is one still: it takes arrays later.
+    const int empty = PlotXYInPlace(panel, kGraph, nullptr, nullptr, 0, 1, 13, 0, 1, 0);
+    ASSERT_GT(empty, 0);
+    EXPECT_EQ(ExtendGraphPlot(panel, kGraph, empty, 0, p.x, p.y, 1), PLATFORM_ERR_ARGUMENT);
+    EXPECT_EQ(RepointGraphPlot(panel, kGraph, empty, 0, p.x, p.y, p.n), PLATFORM_OK);
 }
 
 } // namespace

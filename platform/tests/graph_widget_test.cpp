@@ -536,6 +536,41 @@ TEST(GraphWidget, PointColumnsGrowTruncateAndRefuseTheImpossible)
     EXPECT_TRUE(c.empty());
 }
 
+// A column borrowing another's values reads them there; whatever changes
+// it takes its own copy first, so the owner's values stay as they were
+// (and they are never freed: ASan reports a free of what malloc did not give).
+TEST(GraphWidget, BorrowingPointColumnsNeverWriteTheOwnersValues)
+{
+    using platform::graph::PointColumn;
+    const std::vector<double> owner = {1, 2, 3, 4, 5};
+    const double more[] = {9, 10};
+    const struct Case {
+        const char *name;
+        void (*change)(PointColumn &, const double *);
+        std::vector<double> expected;
+    } cases[] = {
+        {"truncated", [](PointColumn &c, const double *) { c.truncate(2); }, {1, 2}},
+        {"appended to", [](PointColumn &c, const double *m) { c.append(m, 2); }, {1, 2, 3, 4, 5, 9, 10}},
+        {"truncated and appended to",
+         [](PointColumn &c, const double *m) {
+             c.truncate(3);
+             c.append(m, 2);
+         },
+         {1, 2, 3, 9, 10}},
+        {"written", [](PointColumn &c, const double *m) { c.resizeForWriting(6)[5] = m[0]; }, {1, 2, 3, 4, 5, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PointColumn moved = PointColumn::borrowing(owner.data(), owner.size());
+        PointColumn column = std::move(moved);
+        EXPECT_TRUE(column.borrowed());
+        EXPECT_EQ(column.data(), owner.data());
+        c.change(column, more);
+        EXPECT_EQ(column.toVector(), c.expected);
+        EXPECT_EQ(owner, (std::vector<double>{1, 2, 3, 4, 5}));
+    }
+}
+
 TEST(GraphWidget, DeletesPlotsByHandleOrAll)
 {
     Widget g;

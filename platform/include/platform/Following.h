@@ -40,7 +40,8 @@ PLATFORM_API int ProcessSystemEvents(void);
 
 /* Keeps the first `keep` points of a graph's plot and adds n points (doubles)
  * after them. A view that a person zoomed or panned to stays; autoscaled
- * axes take in the new points. */
+ * axes take in the new points. A plot that reads the program's arrays in
+ * place (PlotXYInPlace) is given them again with RepointGraphPlot instead. */
 PLATFORM_API int ExtendGraphPlot(int panel, int control, int plot, int keep, const double *x,
                                  const double *y, int n);
 

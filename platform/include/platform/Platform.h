@@ -231,6 +231,24 @@ enum { VAL_NO_DRAW = 0, VAL_IMMEDIATE_DRAW = 1 };
 PLATFORM_API int PlotXY(int panel, int control, const void *x, const void *y, int n,
                         int xType, int yType, int plotStyle, int pointStyle,
                         int lineStyle, int pointFrequency, int color);
+/* As PlotXY for doubles, but the graph copies nothing: it reads x[0, n) and
+ * y[0, n) where they are, whenever it draws, scales, measures, copies or
+ * saves the plot. The caller keeps both arrays alive and unchanged until
+ * the plot is deleted (DeleteGraphPlot), given other arrays
+ * (RepointGraphPlot) or its panel discarded; once any of those returns,
+ * the graph never reads the old arrays again and they may be freed.
+ * ExtendGraphPlot refuses such a plot (PLATFORM_ERR_ARGUMENT). */
+PLATFORM_API int PlotXYInPlace(int panel, int control, const double *x, const double *y, int n,
+                               int plotStyle, int pointStyle, int lineStyle, int pointFrequency,
+                               int color);
+/* Gives a plot made by PlotXYInPlace its arrays again, after they moved
+ * (grew with realloc) or changed: the plot now has n points, read from x
+ * and y as PlotXYInPlace reads them; its first `keep` points are the same
+ * as before (they are not read again). Scaling, the view, the statistics
+ * and the cursors follow as after ExtendGraphPlot. PLATFORM_ERR_ARGUMENT
+ * for a plot that keeps a copy of its points. */
+PLATFORM_API int RepointGraphPlot(int panel, int control, int plot, int keep, const double *x,
+                                  const double *y, int n);
 /* plot -1 deletes every plot. */
 PLATFORM_API int DeleteGraphPlot(int panel, int control, int plot, int refresh);
 PLATFORM_API int SetAxisScalingMode(int panel, int control, int axis, int mode,

@@ -100,13 +100,13 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
     std::size_t changed = from / kBlock;
     auto &fine = levels_[0];
     auto &fineMoments = moments_[0];
-    fine.resizeForWriting((n + kBlock - 1) / kBlock);
-    fineMoments.resizeForWriting(fine.size());
+    Block *fineOut = fine.resizeForWriting((n + kBlock - 1) / kBlock);
+    Moments *fineMomentsOut = fineMoments.resizeForWriting(fine.size());
     for (std::size_t j = changed; j < fine.size(); ++j) {
         const std::size_t begin = j * kBlock, end = std::min(n, begin + kBlock);
         const Extent e = scan(ys, begin, end);
-        fineMoments[j] = Moments::of(ys, begin, end, factor);
-        fine[j] = e.missing ? Block{kNaN, kNaN} : Block{e.lo, e.hi};
+        fineMomentsOut[j] = Moments::of(ys, begin, end, factor);
+        fineOut[j] = e.missing ? Block{kNaN, kNaN} : Block{e.lo, e.hi};
     }
     // Each coarser level from the blocks of the one below, up to one block.
     std::size_t level = 0;
@@ -119,8 +119,8 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
         const auto &belowMoments = moments_[level];
         auto &above = levels_[level + 1];
         auto &aboveMoments = moments_[level + 1];
-        above.resizeForWriting((below.size() + kFan - 1) / kFan);
-        aboveMoments.resizeForWriting(above.size());
+        Block *aboveOut = above.resizeForWriting((below.size() + kFan - 1) / kFan);
+        Moments *aboveMomentsOut = aboveMoments.resizeForWriting(above.size());
         changed /= kFan;
         for (std::size_t j = changed; j < above.size(); ++j) {
             const std::size_t begin = j * kFan, end = std::min(below.size(), begin + kFan);
@@ -136,8 +136,8 @@ void LevelOfDetail::update(const double *ys, std::size_t n, std::size_t from)
                 b.lo = std::min(b.lo, o.lo);
                 b.hi = std::max(b.hi, o.hi);
             }
-            above[j] = b;
-            aboveMoments[j] = m;
+            aboveOut[j] = b;
+            aboveMomentsOut[j] = m;
         }
         ++level;
     }

@@ -48,6 +48,11 @@ int GraphWidget::addPlot(const std::vector<double> &x, const std::vector<double>
     return addPlot(graph::PointColumn(x), graph::PointColumn(y), look);
 }
 
+int GraphWidget::addPlotInPlace(const double *x, const double *y, std::size_t n, const PlotLook &look)
+{
+    return addPlot(graph::PointColumn::borrowing(x, n), graph::PointColumn::borrowing(y, n), look);
+}
+
 int GraphWidget::addPlot(graph::PointColumn x, graph::PointColumn y, const PlotLook &look)
 {
     auto plot = std::make_unique<Plot>();
@@ -85,22 +90,63 @@ bool GraphWidget::deletePlot(int handle)
     return true;
 }
 
+namespace {
+
+Plot *findPlot(const std::vector<std::unique_ptr<Plot>> &plots, int handle)
+{
+    const auto it = std::find_if(plots.begin(), plots.end(),
+                                 [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
+    return it == plots.end() ? nullptr : it->get();
+}
+
+bool readsInPlace(const Plot &plot)
+{
+    return plot.x.borrowed() || plot.y.borrowed();
+}
+
+} // namespace
+
 bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n)
 {
-    const auto it = std::find_if(d->plots.begin(), d->plots.end(),
-                                 [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
-    if (it == d->plots.end())
+    Plot *plot = findPlot(d->plots, handle);
+    if (!plot || readsInPlace(*plot))
         return false;
-    Plot &plot = **it;
+    const std::size_t before = plot->count;
+    keep = std::min(keep, before);
+    plot->x.truncate(keep);
+    plot->y.truncate(keep);
+    plot->x.append(x, n);
+    plot->y.append(y, n);
+    plot->count = keep + n;
+    pointsChanged(*plot, before, keep);
+    return true;
+}
+
+bool GraphWidget::repointPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n)
+{
+    Plot *plot = findPlot(d->plots, handle);
+    if (!plot || !readsInPlace(*plot))
+        return false;
+    const std::size_t before = plot->count;
+    keep = std::min({keep, before, n});
+    plot->x = PointColumn::borrowing(x, n);
+    plot->y = PointColumn::borrowing(y, n);
+    plot->count = n;
+    pointsChanged(*plot, before, keep);
+    return true;
+}
+
+bool GraphWidget::plotReadsInPlace(int handle) const
+{
+    const Plot *plot = findPlot(d->plots, handle);
+    return plot && readsInPlace(*plot);
+}
+
+void GraphWidget::pointsChanged(Plot &plot, std::size_t before, std::size_t keep)
+{
     const bool wasSorted = plot.sortedX;
     // Points taken back: the bounds and the order are found again.
-    const std::size_t from = keep < plot.count ? 0 : plot.count;
-    keep = std::min(keep, plot.count);
-    plot.x.truncate(keep);
-    plot.y.truncate(keep);
-    plot.x.append(x, n);
-    plot.y.append(y, n);
-    plot.count = keep + n;
+    const std::size_t from = keep < before ? 0 : before;
     if (from == 0) {
         plot.bounds = Bounds{};
         plot.sortedX = true;
@@ -110,7 +156,6 @@ bool GraphWidget::extendPlot(int handle, std::size_t keep, const double *x, cons
     ++d->dataVersion;
     plotsChanged();
     d->repaintExtended(*this, plot, keep, wasSorted);
-    return true;
 }
 
 int GraphWidget::plotCount() const
@@ -120,8 +165,7 @@ int GraphWidget::plotCount() const
 
 bool GraphWidget::hasPlot(int handle) const
 {
-    return std::any_of(d->plots.begin(), d->plots.end(),
-                       [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
+    return findPlot(d->plots, handle) != nullptr;
 }
 
 bool GraphWidget::setPlotName(int handle, const QString &name)

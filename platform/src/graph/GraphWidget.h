@@ -25,6 +25,7 @@ namespace platform {
 
 namespace graph {
 struct Measure;
+struct Plot;
 }
 
 struct PlotLook {
@@ -44,14 +45,26 @@ public:
     explicit GraphWidget(QWidget *parent = nullptr);
     ~GraphWidget() override;
 
-    // Takes the points (the graph keeps this copy). Gives the plot handle, 1 or more.
+    // Takes the points (the graph keeps this copy, or reads the memory a
+    // borrowing column names). Gives the plot handle, 1 or more.
     int addPlot(graph::PointColumn x, graph::PointColumn y, const PlotLook &look);
     int addPlot(const std::vector<double> &x, const std::vector<double> &y, const PlotLook &look);
+    // Reads x[0, n) and y[0, n) where they are, copying nothing: the caller
+    // keeps them alive and unchanged until the plot is deleted, repointed or
+    // the widget destroyed. Nothing reads them after that returns.
+    int addPlotInPlace(const double *x, const double *y, std::size_t n, const PlotLook &look);
     // handle -1 removes every plot. False when no such plot.
     bool deletePlot(int handle);
     // Keeps the first `keep` points of a plot and adds n points after them;
-    // a view a person zoomed or panned to stays. False when no such plot.
+    // a view a person zoomed or panned to stays. False when no such plot, or
+    // when it reads its points in place.
     bool extendPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n);
+    // A plot that reads in place now reads x[0, n) and y[0, n) (the arrays
+    // may have moved); its first `keep` points are as they were. Otherwise
+    // as extendPlot, after which the old arrays are never read again. False
+    // when no such plot, or when it keeps a copy of its points.
+    bool repointPlot(int handle, std::size_t keep, const double *x, const double *y, std::size_t n);
+    bool plotReadsInPlace(int handle) const;
     // What the last extendPlot asked to paint again: the whole widget, or,
     // when the axes and the legend stayed as they were and x ascends, the
     // plot area from the last point kept on (empty when none of it shows).
@@ -239,6 +252,8 @@ private:
     void initInteraction();
     void endInteraction();
     void plotsChanged();
+    // After a plot's points from `keep` on changed (it had `before`).
+    void pointsChanged(graph::Plot &plot, std::size_t before, std::size_t keep);
     void viewChanged();
     void updateReadout();
     void updateReadout(const Geometry &g);

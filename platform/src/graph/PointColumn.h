@@ -3,6 +3,12 @@
 // which moves a large block (mapped pages) by remapping its pages: appending
 // to a plot of 100 M points copies none of them, where a std::vector would
 // copy 800 MB each time it grows (and fault in as much again).
+//
+// An array may instead borrow another's memory (borrowing()): it reads the
+// values where they are and never writes, grows or frees them. Whatever
+// would write to a borrowed array (append, resizeForWriting) first gives it
+// memory of its own with a copy of its values, so no write ever reaches the
+// borrowed memory; truncating it only reads less of it.
 #pragma once
 
 #include <cstddef>
@@ -27,30 +33,44 @@ public:
     GrowingArray &operator=(const GrowingArray &) = delete;
     GrowingArray(GrowingArray &&other) noexcept
         : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-          capacity_(std::exchange(other.capacity_, 0))
+          capacity_(std::exchange(other.capacity_, 0)), borrowed_(std::exchange(other.borrowed_, false))
     {
     }
     GrowingArray &operator=(GrowingArray &&other) noexcept
     {
         if (this != &other) {
-            std::free(data_);
+            release();
             data_ = std::exchange(other.data_, nullptr);
             size_ = std::exchange(other.size_, 0);
             capacity_ = std::exchange(other.capacity_, 0);
+            borrowed_ = std::exchange(other.borrowed_, false);
         }
         return *this;
     }
-    ~GrowingArray() { std::free(data_); }
+    ~GrowingArray() { release(); }
+
+    // Reads values[0, n) where they are. The owner keeps them alive and
+    // unchanged for as long as the array (or what it was moved to) borrows
+    // them.
+    static GrowingArray borrowing(const T *values, std::size_t n)
+    {
+        GrowingArray a;
+        // Only read through this pointer: whatever writes owns first.
+        a.data_ = n > 0 ? const_cast<T *>(values) : nullptr;
+        a.size_ = n;
+        a.borrowed_ = true;
+        return a;
+    }
+    bool borrowed() const { return borrowed_; }
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
+    // The values held in memory of its own: none while borrowed.
     std::size_t capacity() const { return capacity_; }
     const T *data() const { return data_; }
-    T *data() { return data_; }
     const T *begin() const { return data_; }
     const T *end() const { return data_ + size_; }
     const T &operator[](std::size_t i) const { return data_[i]; }
-    T &operator[](std::size_t i) { return data_[i]; }
 
     // Keeps the first n values (n no more than size()).
     void truncate(std::size_t n)
@@ -70,12 +90,14 @@ public:
         std::memcpy(static_cast<void *>(data_ + size_), values, n * sizeof(T));
         size_ += n;
     }
-    // n values; those past the old size are left for the caller to write.
+    // n values; those past the old size are left for the caller to write,
+    // through what it returns (a borrowed array has its own copy by then).
     // Throws std::bad_alloc as append does.
-    void resizeForWriting(std::size_t n)
+    T *resizeForWriting(std::size_t n)
     {
         makeRoom(n);
         size_ = n;
+        return data_;
     }
 
     std::vector<T> toVector() const { return {begin(), end()}; }
@@ -88,6 +110,7 @@ private:
     // millions of points stays near its size.
     void makeRoom(std::size_t n)
     {
+        own();
         if (n <= capacity_)
             return;
         if (n > kMost)
@@ -100,9 +123,32 @@ private:
         capacity_ = room;
     }
 
+    // A borrowed array's values copied into memory of its own.
+    void own()
+    {
+        if (!borrowed_)
+            return;
+        T *copy = nullptr;
+        if (size_ > 0) {
+            copy = static_cast<T *>(std::malloc(size_ * sizeof(T)));
+            if (!copy)
+                throw std::bad_alloc();
+            std::memcpy(static_cast<void *>(copy), data_, size_ * sizeof(T));
+        }
+        data_ = copy;
+        capacity_ = size_;
+        borrowed_ = false;
+    }
+    void release()
+    {
+        if (!borrowed_)
+            std::free(data_);
+    }
+
     T *data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    bool borrowed_ = false; // data_ is another's, read only
 };
 
 using PointColumn = GrowingArray<double>;
