@@ -84,7 +84,7 @@ int main(int argc, char **argv)
     const std::size_t n = files.size();
     std::vector<double> load(n), add(n);
     std::vector<long long> points(n);
-    double before = 0, after = 0;
+    double before = 0, after = 0, redraw = 0;
     long long held = 0;
     bool ok = true;
     QTimer::singleShot(0, [&] {
@@ -118,6 +118,14 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             add[k] = seconds() - start;
         }
+        {
+            // Every file drawn again, as a tick or the selector does.
+            const double start = seconds();
+            quenfy::takeAddedTicks();
+            graph->repaint();
+            QApplication::processEvents();
+            redraw = seconds() - start;
+        }
         held = pointsOf(&qfydata);
         for (std::size_t k = 1; k < n; ++k)
             held += pointsOf(quenfy::addedStore(static_cast<int>(k - 1)));
@@ -138,6 +146,7 @@ int main(int argc, char **argv)
             std::printf("%-58s %12lld %9.3f %9.3f %7.2f\n", name.c_str(), points[k], load[k], add[k],
                         load[k] > 0 ? add[k] / load[k] : 0);
     }
+    std::printf("all %zu files drawn again (a tick, another number): %.3f s\n", n, redraw);
     const double grown = after - before, owed = static_cast<double>(held) * 16 / (1 << 20);
     std::printf("%zu files, %lld points held: resident set grew %.0f MiB; 16 bytes a point is %.0f MiB; "
                 "%.0f MiB beyond it (peak resident %.0f MiB)\n",

@@ -97,14 +97,20 @@ void refillList()
         SetCtrlIndex(panelHandle, PANEL_ADDED, std::min(current, static_cast<int>(g_added.size()) - 1));
 }
 
-// The graph again with the files read and ticked beside the main one.
-void redraw()
+// The files read and ticked, for the graph.
+void publish()
 {
     std::vector<BesideFile> files;
     for (auto &a : g_added)
         if (a->read && ticked(a->key))
             files.push_back({a->key, a->store.get(), a->name});
     setBesideFiles(std::move(files));
+}
+
+// The graph again with the files read and ticked beside the main one.
+void redraw()
+{
+    publish();
     int count = 0, number = 0;
     if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
         GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
@@ -181,6 +187,7 @@ std::string readWhole(int key)
     a = find(key);
     if (!a)
         return "겹쳐 볼 파일에서 빠졌습니다";
+    forgetPlotsOf(key);
     exchangePoints(*a->store.get(), *fresh.get());
     a->read = true;
     watch(*a, std::move(follower));
@@ -279,7 +286,10 @@ std::string addFile(const char *given)
     }
     refillList();
     SetCtrlIndex(panelHandle, PANEL_ADDED, static_cast<int>(g_added.size()) - 1);
-    redraw();
+    // Drawn beside what the graph shows, which stays as it is.
+    publish();
+    if (!plotAddedFileBeside())
+        redraw();
     return {};
 }
 
@@ -293,6 +303,7 @@ bool removeFile(int index)
         return false;
     unwatch(*g_added[static_cast<std::size_t>(index)]);
     // Off the graph before its points go.
+    forgetPlotsOf(g_added[static_cast<std::size_t>(index)]->key);
     g_added.erase(g_added.begin() + index);
     redraw();
     refillList();
@@ -387,11 +398,13 @@ void followAddedFiles(bool on)
 
 void forgetAddedFiles()
 {
-    for (auto &a : g_added)
+    for (auto &a : g_added) {
         unwatch(*a);
+        forgetPlotsOf(a->key);
+    }
+    setBesideFiles({});
     g_added.clear();
     g_follow = false;
-    setBesideFiles({});
 }
 
 } // namespace quenfy

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <optional>
 
 namespace quenfy {
 namespace {
@@ -121,6 +122,15 @@ std::vector<int> comparedNumbers()
     return numbers;
 }
 
+void forgetPlotsOf(int key)
+{
+    for (const Beside &b : g_beside)
+        if (b.key == key)
+            DeleteGraphPlot(panelHandle, PANEL_GRAPH, b.plot, VAL_NO_DRAW);
+    g_beside.erase(std::remove_if(g_beside.begin(), g_beside.end(), [key](const Beside &b) { return b.key == key; }),
+                   g_beside.end());
+}
+
 void setBesideFiles(std::vector<BesideFile> files)
 {
     g_files = std::move(files);
@@ -132,8 +142,57 @@ FileLook fileLook(int place)
     return kLooks[((place % n) + n) % n];
 }
 
+namespace {
+
+// What the graph shows now: the main file's store and name, its first
+// plot, and what plotCompared or plotAddedFile last gave.
+const QFYDATA *g_main = nullptr;
+std::string g_mainName;
+int g_firstPlot = 0;
+DrawnPlots g_drawn;
+
+// Draws one plot of `key` and names it; false when the graph took none.
+bool drawPlot(int key, const DATAXY &xy, int colour, FileLook look, const std::string &file, int number)
+{
+    const int plot = PlotXYInPlace(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_CONNECTED_POINTS,
+                                   look.pointStyle, look.lineStyle, 1, colour);
+    if (plot <= 0)
+        return false;
+    namePlot(plot, file, number);
+    g_beside.push_back({key, number, plot, xy.num_points});
+    return true;
+}
+
+// The numbers drawn of the file beside the main one at `place` (from 1):
+// in the colour each has in the main file when several are drawn, else
+// in the file's own colour. Gives the plots drawn; `drawn` takes the
+// file's name and what it lacks.
+int drawBesideFile(const BesideFile &file, int place, DrawnPlots &drawn)
+{
+    int plots = 0;
+    std::vector<int> lacks;
+    for (int number : drawn.numbers) {
+        const int i = Find_Number_Index(file.data, number);
+        if (i < 0) {
+            lacks.push_back(number);
+            continue;
+        }
+        const int colour = drawn.numbers.size() > 1 ? numberColour(g_main, number) : compareColour(place);
+        plots += drawPlot(file.key, file.data->xy[i], colour, fileLook(place), file.name, number) ? 1 : 0;
+    }
+    drawn.files.push_back(file.name);
+    if (!lacks.empty())
+        drawn.missing += (drawn.missing.empty() ? "" : "; ") + lacking(file.name, lacks);
+    return plots;
+}
+
+} // namespace
+
 DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown, int firstPlot)
 {
+    g_main = data;
+    g_mainName = name;
+    g_firstPlot = firstPlot;
     DrawnPlots drawn;
     drawn.numbers.push_back(shown);
     drawn.files.push_back(name);
@@ -143,46 +202,34 @@ DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown,
     int plots = firstPlot > 0 ? 1 : 0;
     if (firstPlot > 0)
         namePlot(firstPlot, mainName, shown);
-    const auto draw = [&](int key, const DATAXY &xy, int colour, FileLook look, const std::string &file, int number) {
-        const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE, VAL_DOUBLE,
-                                VAL_CONNECTED_POINTS, look.pointStyle, look.lineStyle, 1, colour);
-        if (plot <= 0)
-            return;
-        namePlot(plot, file, number);
-        g_beside.push_back({key, number, plot, xy.num_points});
-        ++plots;
-    };
     for (int number : comparedNumbers()) {
         const int i = Find_Number_Index(data, number);
         if (number == shown || i < 0)
             continue;
-        draw(0, data->xy[i], numberColour(data, number), fileLook(0), mainName, number);
+        plots += drawPlot(0, data->xy[i], numberColour(data, number), fileLook(0), mainName, number) ? 1 : 0;
         drawn.numbers.push_back(number);
     }
-    // Each file beside it: the same numbers, in the colour each has in the
-    // main file when several are drawn, else in the file's own colour.
-    std::vector<std::string> missing;
-    for (std::size_t f = 0; f < g_files.size(); ++f) {
-        const BesideFile &file = g_files[f];
-        const int place = static_cast<int>(f) + 1;
-        std::vector<int> lacks;
-        for (int number : drawn.numbers) {
-            const int i = Find_Number_Index(file.data, number);
-            if (i < 0) {
-                lacks.push_back(number);
-                continue;
-            }
-            const int colour = drawn.numbers.size() > 1 ? numberColour(data, number) : compareColour(place);
-            draw(file.key, file.data->xy[i], colour, fileLook(place), file.name, number);
-        }
-        drawn.files.push_back(file.name);
-        if (!lacks.empty())
-            missing.push_back(lacking(file.name, lacks));
-    }
-    for (std::size_t k = 0; k < missing.size(); ++k)
-        drawn.missing += (k ? "; " : "") + missing[k];
+    for (std::size_t f = 0; f < g_files.size(); ++f)
+        plots += drawBesideFile(g_files[f], static_cast<int>(f) + 1, drawn);
     SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LEGEND_VISIBLE, plots > 1);
+    g_drawn = drawn;
     return drawn;
+}
+
+std::optional<DrawnPlots> plotAddedFile()
+{
+    if (g_firstPlot <= 0 || g_drawn.numbers.empty() || g_files.empty())
+        return std::nullopt;
+    if (g_files.size() == 1) {
+        // The first beside the main one: the main file's plots take its name.
+        namePlot(g_firstPlot, g_mainName, g_drawn.numbers.front());
+        for (const Beside &b : g_beside)
+            if (b.key == 0)
+                namePlot(b.plot, g_mainName, b.number);
+    }
+    if (drawBesideFile(g_files.back(), static_cast<int>(g_files.size()), g_drawn) > 0)
+        SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LEGEND_VISIBLE, 1);
+    return g_drawn;
 }
 
 bool extendCompared(int key, const QFYDATA *data, const std::function<int(int number)> &kept)
@@ -196,7 +243,7 @@ bool extendCompared(int key, const QFYDATA *data, const std::function<int(int nu
         const DATAXY &xy = data->xy[Find_Number_Index(data, b.number)];
         const int keep = std::min(kept(b.number), b.points);
         if (keep < b.points || xy.num_points > keep)
-            ExtendGraphPlot(panelHandle, PANEL_GRAPH, b.plot, keep, xy.x + keep, xy.y + keep, xy.num_points - keep);
+            RepointGraphPlot(panelHandle, PANEL_GRAPH, b.plot, keep, xy.x, xy.y, xy.num_points);
         b.points = xy.num_points;
     }
     return true;

@@ -9,6 +9,7 @@
 #include "Store.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct BesideFile {
 // The files drawn beside the main one from now on, in order (at most
 // eight; none at first). Their stores must stay while they are named here.
 void setBesideFiles(std::vector<BesideFile> files);
+// The graph reads a file's points where its store keeps them: before
+// they move or go (the file read again or removed), its plots go from the
+// graph. `key` 0 is the main file's beside its shown number.
+void forgetPlotsOf(int key);
 
 // The line style and marker of the file at `place`: 0 the main file's
 // (solid, round dots), 1 to 8 those drawn beside it. Each place has its
@@ -69,6 +74,12 @@ struct DrawnPlots {
 // N" once several files are drawn) and shows the legend when more than
 // one plot is on the graph.
 DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown, int firstPlot);
+
+// After a file was added last to setBesideFiles' list: draws its plots of
+// the numbers drawn now, beside those on the graph (the others are not
+// drawn again), and gives what the graph then shows. None when the graph
+// shows nothing of the main file: then draw it all with plotCompared.
+std::optional<DrawnPlots> plotAddedFile();
 
 // While a file is followed: the plots drawn of it (`key` 0 the main
 // file's beside its shown number, else the file beside it with that key)

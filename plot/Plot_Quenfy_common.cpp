@@ -100,6 +100,21 @@ std::string withShown(const std::string &shown)
     return g_missing.empty() ? text : text + "  |  " + g_missing;
 }
 
+// The title says what the graph shows, and so its pictures; the status
+// line will say what the files beside the main one lack.
+void nameDrawn(const quenfy::DrawnPlots &drawn)
+{
+    std::string title = "번호 ";
+    for (std::size_t k = 0; k < drawn.numbers.size(); ++k)
+        title += (k ? ", " : "") + std::to_string(drawn.numbers[k]);
+    std::string files;
+    for (const std::string &name : drawn.files)
+        files += name.empty() ? "" : (files.empty() ? "" : ", ") + name;
+    title += files.empty() ? "" : " · " + files;
+    SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(title.c_str()));
+    g_missing = drawn.missing;
+}
+
 // The last load's report, as following has brought it on.
 quenfy::LoadReport g_report;
 
@@ -122,9 +137,11 @@ void unwatch()
 void followStep(void *);
 
 // The points read into `fresh` take the place of those in `data`, whose
-// earlier points go with `fresh`.
+// earlier points go with `fresh`. The graph reads the points where they
+// are: its plots go first, and the caller draws them again.
 void takeStore(QFYDATA *data, QFYDATA &fresh)
 {
+    DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_NO_DRAW);
     quenfy::exchangePoints(*data, fresh);
     Finish_Quenfy_Data(&fresh);
 }
@@ -262,19 +279,11 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
     // the title that names them.
     DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_NO_DRAW);
     const DATAXY &xy = data->xy[i];
-    const int plot = PlotXY(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_DOUBLE,
-                            VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1, quenfy::shownColour(data, number));
+    // Read where the store keeps them: a plot costs no copy of its points.
+    const int plot = PlotXYInPlace(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_CONNECTED_POINTS, 13,
+                                   VAL_SOLID, 1, quenfy::shownColour(data, number));
     const quenfy::DrawnPlots drawn = quenfy::plotCompared(data, g_fileName, number, plot);
-    // The plots are named on the graph, and so in its pictures.
-    std::string title = "번호 ";
-    for (std::size_t k = 0; k < drawn.numbers.size(); ++k)
-        title += (k ? ", " : "") + std::to_string(drawn.numbers[k]);
-    std::string files;
-    for (const std::string &name : drawn.files)
-        files += name.empty() ? "" : (files.empty() ? "" : ", ") + name;
-    title += files.empty() ? "" : " · " + files;
-    SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(title.c_str()));
-    g_missing = drawn.missing;
+    nameDrawn(drawn);
     // The ranges are kept: following on from here reads only new points.
     const quenfy::ValueRange xRange = quenfy::rangeOf(xy.x, xy.num_points);
     const quenfy::ValueRange yRange = quenfy::rangeOf(xy.y, xy.num_points);
@@ -334,7 +343,7 @@ void showFollowed(QFYDATA *data, bool appended)
     const DATAXY &xy = data->xy[i];
     const int keep = std::min(g_follower->kept(g_shown.number), g_shown.points);
     if (keep < g_shown.points || xy.num_points > keep)
-        ExtendGraphPlot(panelHandle, PANEL_GRAPH, g_shown.plot, keep, xy.x + keep, xy.y + keep, xy.num_points - keep);
+        RepointGraphPlot(panelHandle, PANEL_GRAPH, g_shown.plot, keep, xy.x, xy.y, xy.num_points);
     g_shown.points = xy.num_points;
     // The range of the points left as they were (kept from step to step:
     // they do not change), then of those after them.
@@ -513,3 +522,22 @@ void Quenfy_Without_Window(int on)
 {
     g_withoutWindow = on != 0;
 }
+
+namespace quenfy {
+
+bool plotAddedFileBeside()
+{
+    const std::optional<DrawnPlots> drawn = plotAddedFile();
+    const int i = Find_Number_Index(&qfydata, g_shown.number);
+    if (!drawn || g_shown.plot <= 0 || i < 0)
+        return false;
+    nameDrawn(*drawn);
+    const DATAXY &xy = qfydata.xy[i];
+    const int from = std::min(g_shown.rangePoints, xy.num_points);
+    const ValueRange x = joined(g_shown.x, rangeOf(xy.x + from, xy.num_points - from));
+    const ValueRange y = joined(g_shown.y, rangeOf(xy.y + from, xy.num_points - from));
+    showStatus(withShown(shownStatusText(g_shown.number, xy.num_points, x, y)));
+    return true;
+}
+
+} // namespace quenfy

@@ -51,3 +51,10 @@ int Quenfy_Load_Count(void);
 // read whole, then watched: what is appended to it is read and shown as it
 // comes; a file cut short or replaced is read whole again.
 void Follow_Quenfy_Data(QFYDATA *data, int on);
+
+namespace quenfy {
+// After a file was added beside the main one: its plots drawn beside those
+// on the graph, the title and the status line saying so. False when the
+// graph shows nothing of the main file (nothing done).
+bool plotAddedFileBeside();
+} // namespace quenfy

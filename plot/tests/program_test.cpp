@@ -1212,9 +1212,18 @@ TEST_F(ProgramTest, FilesComparedShowTheMainFilesNumbersEachInALookOfItsOwn)
     runProgram([&] {
         typePath(a);
         pressPlot();
+        // Added while the graph shows a number the file lacks: skipped, and
+        // the status line says so.
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, 1);
+        rsNumber(panelHandle, PANEL_NUMBER, EVENT_COMMIT, nullptr, 0, 0);
         dropToCompare({b}, 1);
         EXPECT_EQ(addedLabels(), (std::vector<std::string>{"b.list"}));
         EXPECT_EQ(pathShown().toStdString(), a) << "a drop with Ctrl leaves the main file";
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "a.list · 번호 2"}}));
+        EXPECT_EQ(graphTitle(), "번호 2 · a.list, b.list");
+        EXPECT_NE(statusShown().find("b.list에는 번호 2가 없습니다"), std::string::npos) << statusShown();
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, 0);
+        rsNumber(panelHandle, PANEL_NUMBER, EVENT_COMMIT, nullptr, 0, 0);
         EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "a.list · 번호 1"}, {quenfy::compareColour(1), "b.list · 번호 1"}}));
         EXPECT_EQ(plots()[1].y, (std::vector<double>{30, 31, 32}));
         EXPECT_EQ(graphTitle(), "번호 1 · a.list, b.list");
