@@ -660,9 +660,11 @@ private:
                 QApplication::sendEvent(w, &move);
                 ++events_;
                 if (alive && chance(85)) {
-                    QDropEvent drop(local, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, {});
+                    // Ctrl held now and then: a program may take such a drop otherwise.
+                    const Qt::KeyboardModifiers keys = chance(40) ? Qt::ControlModifier : Qt::NoModifier;
+                    QDropEvent drop(local, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, keys);
                     QApplication::sendEvent(w, &drop);
-                    out += " dropped";
+                    out += keys ? " dropped with Ctrl" : " dropped";
                 } else if (alive) {
                     QDragLeaveEvent leave;
                     QApplication::sendEvent(w, &leave);
