@@ -73,6 +73,7 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackInAFolderMadeForIt)
     s.pictureWidth = 1600;
     s.pictureHeight = 900;
     s.recent = {s.file, "/data/" + std::string(240, 'z') + ".list", "/b.list"};
+    s.added = {"/runs/b.list", s.file, "/runs/a.list"}; // in the order they were added
     const std::string folder = dir + "/config/Plot_Quenfy";
     const std::string path = folder + "/Plot_Quenfy.ini";
     for (int round = 0; round < 2; ++round) {
@@ -84,6 +85,7 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackInAFolderMadeForIt)
         s.hasNumber = false; // no number shown: none remembered
         s.number = 0;
         s.recent.clear();
+        s.added.clear();
         s.maximized = false;
     }
 }
