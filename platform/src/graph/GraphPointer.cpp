@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QTabBar>
 #include <QWheelEvent>
 
@@ -178,6 +179,10 @@ struct GraphWidget::Pointer {
     bool hovering = false;
     QPoint hoverAt;
     Readout readout;
+    // The plots changed since the readout was found: it is found again
+    // when it is asked for or painted, once for a run of changes (a
+    // program drawing nine plots in a row searches once, not nine times).
+    bool readoutStale = false;
     // One search per plot, made when first needed; dropped when the plots change.
     std::vector<std::unique_ptr<NearestPoint>> finders;
 
@@ -353,7 +358,18 @@ void GraphWidget::plotsChanged()
     // The keys' point goes with its plot, or with the points taken back.
     if (ptr->keyPlot && !ptr->keyPoint(plots()))
         ptr->keyPlot = nullptr;
-    updateReadout();
+    if (!ptr->readoutStale) {
+        ptr->readoutStale = true;
+        // Found again once the program has made its changes, repainting
+        // what it marks only if it moved.
+        QTimer::singleShot(0, this, [this] { freshReadout(); });
+    }
+}
+
+void GraphWidget::freshReadout() const
+{
+    if (ptr->readoutStale)
+        const_cast<GraphWidget *>(this)->updateReadout();
 }
 
 void GraphWidget::viewChanged()
@@ -364,6 +380,7 @@ void GraphWidget::viewChanged()
 
 GraphWidget::Readout GraphWidget::readout() const
 {
+    freshReadout();
     return ptr->readout;
 }
 
@@ -433,6 +450,7 @@ void GraphWidget::updateReadout()
 
 void GraphWidget::updateReadout(const Geometry &g)
 {
+    ptr->readoutStale = false;
     Readout found;
     const std::vector<PlotView> all = plots();
     std::optional<Pointer::PointAt> at;
@@ -481,6 +499,7 @@ void GraphWidget::paintPointerMarks(QPainter &p, const QRect &area)
         p.setBrush(ink);
         p.drawRect(r);
     }
+    freshReadout();
     const Readout &r = ptr->readout;
     if (r.shown) {
         p.setRenderHint(QPainter::Antialiasing, true);
@@ -694,6 +713,7 @@ void GraphWidget::keyPressEvent(QKeyEvent *event)
         const Geometry g = currentGeometry();
         if (g.area.isEmpty() || ptr->drag != Pointer::Drag::None)
             break;
+        freshReadout();
         const bool keyShown = ptr->keyPlot && ptr->readout.shown;
         const QPointF anchor = keyShown ? ptr->readout.pixel : QRectF(g.area).center();
         const double f = actionOf(*event) == KeyAction::ZoomIn ? kNotchZoom : 1 / kNotchZoom;

@@ -257,6 +257,8 @@ private:
     void viewChanged();
     void updateReadout();
     void updateReadout(const Geometry &g);
+    // The readout found again if the plots changed since.
+    void freshReadout() const;
     void pointerOver(bool over);
     bool takesKey(const QKeyEvent &key, QWidget *receiver) const;
     void paintPointerMarks(QPainter &p, const QRect &area);
