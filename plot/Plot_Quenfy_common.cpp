@@ -527,9 +527,11 @@ namespace quenfy {
 
 bool plotAddedFileBeside()
 {
-    const std::optional<DrawnPlots> drawn = plotAddedFile();
     const int i = Find_Number_Index(&qfydata, g_shown.number);
-    if (!drawn || g_shown.plot <= 0 || i < 0)
+    if (g_shown.plot <= 0 || i < 0)
+        return false;
+    const std::optional<DrawnPlots> drawn = plotAddedFile();
+    if (!drawn)
         return false;
     nameDrawn(*drawn);
     const DATAXY &xy = qfydata.xy[i];
