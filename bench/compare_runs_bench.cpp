@@ -8,6 +8,7 @@
 //   compare_runs_bench FILE FILE [FILE...]   (2 to 9 files)
 #include "AddedFiles.h"
 #include "Plot_Quenfy_common.h"
+#include "monotonic_seconds.h"
 
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -32,13 +32,6 @@ int Plot_Quenfy_main(int argc, char *argv[]);
 namespace {
 
 enum { PLOT_BUTTON = 4 };
-
-double seconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
 double statusMiB(const char *key)
@@ -100,11 +93,11 @@ int main(int argc, char **argv)
             path->selectAll();
             QTest::keyClick(path, Qt::Key_Delete);
             QTest::keyClicks(path, file);
-            const double start = seconds();
+            const double start = monotonicSeconds();
             QTest::mouseClick(button, Qt::LeftButton);
             graph->repaint();
             QApplication::processEvents();
-            return seconds() - start;
+            return monotonicSeconds() - start;
         };
         // The others first, the first last: it stays the main file.
         for (std::size_t k = n; k-- > 0;) {
@@ -112,19 +105,19 @@ int main(int argc, char **argv)
             points[k] = pointsOf(&qfydata);
         }
         for (std::size_t k = 1; k < n; ++k) {
-            const double start = seconds();
+            const double start = monotonicSeconds();
             ok = ok && quenfy::addFile(files[k].toLocal8Bit().constData()).empty();
             graph->repaint();
             QApplication::processEvents();
-            add[k] = seconds() - start;
+            add[k] = monotonicSeconds() - start;
         }
         {
             // Every file drawn again, as a tick or the selector does.
-            const double start = seconds();
+            const double start = monotonicSeconds();
             quenfy::takeAddedTicks();
             graph->repaint();
             QApplication::processEvents();
-            redraw = seconds() - start;
+            redraw = monotonicSeconds() - start;
         }
         held = pointsOf(&qfydata);
         for (std::size_t k = 1; k < n; ++k)

@@ -7,6 +7,7 @@
 //   plot_program_bench FILE [ROUNDS]
 #include "ListLoader.h"
 #include "Plot_Quenfy_common.h"
+#include "monotonic_seconds.h"
 
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <vector>
 
 int Plot_Quenfy_main(int argc, char *argv[]);
@@ -30,13 +30,6 @@ int Plot_Quenfy_main(int argc, char *argv[]);
 namespace {
 
 enum { PLOT_BUTTON = 4 };
-
-double seconds()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 double median(std::vector<double> v)
 {
@@ -73,19 +66,19 @@ int main(int argc, char **argv)
         QTest::keyClicks(path, data);
         QApplication::processEvents();
         for (int r = 0; r < rounds; ++r) {
-            double start = seconds();
+            double start = monotonicSeconds();
             QTest::mouseClick(button, Qt::LeftButton);
             graph->repaint(); // painted now, not when the loop next gets to it
             QApplication::processEvents();
-            program.push_back(seconds() - start);
+            program.push_back(monotonicSeconds() - start);
             const auto plots = platform::testing::graphPlots(panelHandle, PANEL_GRAPH);
             points = plots.empty() ? -1 : static_cast<long long>(plots[0].x.size());
 
             QFYDATA alone{};
             Initialize_Quenfy_Data(&alone, PLOTQUENFY_CAPACITY);
-            start = seconds();
+            start = monotonicSeconds();
             quenfy::loadListFile(&alone, argv[1]);
-            loader.push_back(seconds() - start);
+            loader.push_back(monotonicSeconds() - start);
             Finish_Quenfy_Data(&alone);
         }
         window->close();

@@ -185,14 +185,6 @@ void checkScanner(const std::string &path, const Records &expected, size_t chunk
 
 // ---- The loader ----------------------------------------------------------
 
-struct Store {
-    QFYDATA data{};
-    explicit Store(int capacity) { quenfy::setUpStore(&data, capacity); }
-    ~Store() { Finish_Quenfy_Data(&data); }
-    Store(const Store &) = delete;
-    Store &operator=(const Store &) = delete;
-};
-
 // The table after a load: each number once, ascending, with its records'
 // points in file order; its counts those the records give, and never more
 // points than were counted.
@@ -230,24 +222,24 @@ long long distinctNumbers(const Records &records)
     return static_cast<long long>(seen.size());
 }
 
-void checkLoad(Store &store, const std::string &path, long long splitFrom, const Records &expected)
+void checkLoad(quenfy::Store &store, const std::string &path, long long splitFrom, const Records &expected)
 {
     long long last = -1;
     bool monotone = true;
     const quenfy::LoadReport report = quenfy::loadListFile(
-        &store.data, path.c_str(),
+        store.get(), path.c_str(),
         [&](long long done, long long total) {
             monotone = monotone && done >= last && done <= total;
             last = done;
         },
         {splitFrom});
     FUZZ_CHECK(monotone);
-    FUZZ_CHECK(store.data.num_kinds >= 0 && store.data.num_kinds <= store.data.max_kinds);
-    if (distinctNumbers(expected) > store.data.max_kinds) {
+    FUZZ_CHECK(store.get()->num_kinds >= 0 && store.get()->num_kinds <= store.get()->max_kinds);
+    if (distinctNumbers(expected) > store.get()->max_kinds) {
         FUZZ_CHECK(report.outcome == quenfy::LoadOutcome::TooManyNumbers);
         return;
     }
-    checkLoaded(store.data, report, expected);
+    checkLoaded(*store.get(), report, expected);
 }
 
 } // namespace
@@ -275,7 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int capacity = 1 + capacityByte % PLOTQUENFY_CAPACITY;
     // Cut in two from 0, 1, 2 ... bytes on, or never.
     const long long splitFrom = splitByte == 0xFF ? 1LL << 40 : splitByte % 64;
-    Store store(capacity);
+    quenfy::Store store(capacity);
     checkLoad(store, path, splitFrom, expected);
     // Loaded again into the same table, the other way: the same table.
     checkLoad(store, path, splitFrom == 1LL << 40 ? 0 : 1LL << 40, expected);

@@ -2,6 +2,7 @@
 
 #include "BackgroundLoad.h"
 #include "Compare.h"
+#include "Paths.h"
 #include "Plot_Quenfy_common.h"
 #include "Settings.h"
 #include "StatusText.h"
@@ -9,7 +10,6 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,12 +30,6 @@ struct Added {
 std::vector<std::unique_ptr<Added>> g_added;
 int g_nextKey = 1;
 bool g_follow = false;
-
-std::string nameOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void showStatus(const std::string &text)
 {
@@ -111,10 +105,7 @@ void publish()
 void redraw()
 {
     publish();
-    int count = 0, number = 0;
-    if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
-        GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
-        Plot_Quenfy_Data(&qfydata, number);
+    plotSelectedNumber();
 }
 
 void unwatch(Added &a)
@@ -146,12 +137,7 @@ std::string quoted(const char *path)
 std::string whyNotRead(LoadOutcome outcome, const char *path)
 {
     switch (outcome) {
-    case LoadOutcome::CannotOpen: {
-        FileCheck now = checkListFile(path);
-        if (now.problem == FileProblem::None || now.problem == FileProblem::Empty)
-            now = {FileProblem::CannotOpen, ENOENT};
-        return fileProblemReason(now, path);
-    }
+    case LoadOutcome::CannotOpen: return fileProblemReason(checkAfterFailedOpen(path), path);
     case LoadOutcome::Cancelled: return "읽기를 취소했습니다" + quoted(path);
     case LoadOutcome::TooManyNumbers:
         return "번호 종류가 " + std::to_string(PLOTQUENFY_CAPACITY) + "개를 넘습니다" + quoted(path);
@@ -275,7 +261,7 @@ std::string addFile(const char *given)
     }
     added->key = g_nextKey++;
     added->path = path;
-    added->name = nameOf(path);
+    added->name = fileNameOf(path);
     const int key = added->key;
     // Listed only once read: until then nothing of it is drawn or held.
     g_added.push_back(std::move(added));
@@ -322,7 +308,7 @@ void listFiles(const std::vector<std::string> &paths)
             break;
         added->key = g_nextKey++;
         added->path = path;
-        added->name = nameOf(path);
+        added->name = fileNameOf(path);
         g_added.push_back(std::move(added));
     }
     refillList();

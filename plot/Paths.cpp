@@ -174,4 +174,10 @@ std::string absolutePath(const std::string &path)
     return joined(kept);
 }
 
+std::string fileNameOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace quenfy

@@ -21,4 +21,7 @@ std::string plainPath(const std::string &text);
 // stands when the current folder or a link cannot be had in code page 949.
 std::string absolutePath(const std::string &path);
 
+// The file's own name: `path` without its folders.
+std::string fileNameOf(const std::string &path);
+
 } // namespace quenfy

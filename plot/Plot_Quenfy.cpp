@@ -323,12 +323,8 @@ PLATFORM_CALLBACK int cmdCancelLoad(int, int, int event, void *, intptr_t, intpt
 // selector's number with every ticked one.
 PLATFORM_CALLBACK int ckCompare(int, int, int event, void *, intptr_t, intptr_t)
 {
-    if (event != EVENT_COMMIT)
-        return 0;
-    int count = 0, number = 0;
-    if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
-        GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
-        Plot_Quenfy_Data(&qfydata, number);
+    if (event == EVENT_COMMIT)
+        quenfy::plotSelectedNumber();
     return 0;
 }
 

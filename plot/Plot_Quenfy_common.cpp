@@ -5,6 +5,7 @@
 #include "Compare.h"
 #include "ListFollow.h"
 #include "ListLoader.h"
+#include "Paths.h"
 #include "StatusText.h"
 #include "TextCodes.h"
 #include "platform/Following.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <climits>
 #include <condition_variable>
 #include <memory>
@@ -66,12 +66,6 @@ void showStatus(const std::string &text)
     SetCtrlVal(panelHandle, PANEL_STATUS, text.c_str());
 }
 
-std::string fileNameOf(const char *path)
-{
-    const char *slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
 // ---- Following the loaded file ----------------------------------------------
 
 std::unique_ptr<quenfy::ListFollower> g_follower = std::make_unique<quenfy::ListFollower>();
@@ -86,7 +80,6 @@ struct Shown {
     int points = 0;
     int rangePoints = 0;
     quenfy::ValueRange x, y;
-    bool compared = false; // other numbers drawn beside it
 } g_shown;
 
 // Which files beside the main one lack which of the numbers drawn.
@@ -218,10 +211,7 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     case quenfy::LoadOutcome::CannotOpen: {
         // Gone, locked or changed since the check a moment ago.
         Finish_Quenfy_Data(&fresh);
-        quenfy::FileCheck now = quenfy::checkListFile(path);
-        if (now.problem == quenfy::FileProblem::None || now.problem == quenfy::FileProblem::Empty)
-            now = {quenfy::FileProblem::CannotOpen, ENOENT};
-        showStatus(quenfy::fileProblemText(now, path));
+        showStatus(quenfy::fileProblemText(quenfy::checkAfterFailedOpen(path), path));
         return;
     }
     case quenfy::LoadOutcome::Cancelled:
@@ -256,7 +246,7 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     quenfy::refillCompareList(data);
     ++g_loads;
     g_loadStatus = loadStatus(data, report);
-    g_fileName = fileNameOf(path);
+    g_fileName = quenfy::fileNameOf(path);
     g_loadedPath = path;
     showStatus(g_loadStatus);
     if (index < 0 || index >= data->num_kinds) {
@@ -287,7 +277,7 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
     // The ranges are kept: following on from here reads only new points.
     const quenfy::ValueRange xRange = quenfy::rangeOf(xy.x, xy.num_points);
     const quenfy::ValueRange yRange = quenfy::rangeOf(xy.y, xy.num_points);
-    g_shown = {plot, number, xy.num_points, xy.num_points, xRange, yRange, drawn.numbers.size() > 1 || drawn.files.size() > 1};
+    g_shown = {plot, number, xy.num_points, xy.num_points, xRange, yRange};
     showStatus(withShown(quenfy::shownStatusText(number, xy.num_points, xRange, yRange)));
 }
 
@@ -327,7 +317,7 @@ void showFollowed(QFYDATA *data, bool appended)
     const int i = Find_Number_Index(data, g_shown.number);
     // Numbers compared beside the shown one grow in place with it.
     const auto kept = [](int number) { return g_follower->kept(number); };
-    if (g_shown.plot <= 0 || i < 0 || !appended || (g_shown.compared && !quenfy::extendCompared(0, data, kept))) {
+    if (g_shown.plot <= 0 || i < 0 || !appended || !quenfy::extendCompared(0, data, kept)) {
         if (i >= 0 && g_shown.plot > 0) {
             Plot_Quenfy_Data(data, g_shown.number);
         } else if (data->num_kinds > 0) {
@@ -540,6 +530,14 @@ bool plotAddedFileBeside()
     const ValueRange y = joined(g_shown.y, rangeOf(xy.y + from, xy.num_points - from));
     showStatus(withShown(shownStatusText(g_shown.number, xy.num_points, x, y)));
     return true;
+}
+
+void plotSelectedNumber()
+{
+    int count = 0, number = 0;
+    if (GetNumListItems(panelHandle, PANEL_NUMBER, &count) == 0 && count > 0 &&
+        GetCtrlVal(panelHandle, PANEL_NUMBER, &number) == 0)
+        Plot_Quenfy_Data(&qfydata, number);
 }
 
 } // namespace quenfy

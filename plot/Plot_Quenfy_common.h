@@ -53,6 +53,8 @@ int Quenfy_Load_Count(void);
 void Follow_Quenfy_Data(QFYDATA *data, int on);
 
 namespace quenfy {
+// Draws the number the selector shows, as picked (nothing while it is empty).
+void plotSelectedNumber();
 // After a file was added beside the main one: its plots drawn beside those
 // on the graph, the title and the status line saying so. False when the
 // graph shows nothing of the main file (nothing done).

@@ -230,6 +230,14 @@ std::string reasonText(int error)
 
 } // namespace
 
+FileCheck checkAfterFailedOpen(const char *path)
+{
+    FileCheck now = checkListFile(path);
+    if (now.problem == FileProblem::None || now.problem == FileProblem::Empty)
+        now = {FileProblem::CannotOpen, ENOENT};
+    return now;
+}
+
 std::string fileProblemText(const FileCheck &check, const char *path)
 {
     const std::string why = fileProblemReason(check, path);

@@ -78,6 +78,9 @@ struct FileCheck {
 };
 FileCheck checkListFile(const char *path);
 std::string fileProblemText(const FileCheck &check, const char *path);
+// Why a load could not open `path` that a check a moment before found
+// loadable: the check again, or, if it still finds no problem, the file gone.
+FileCheck checkAfterFailedOpen(const char *path);
 // The same without what it means for the graph: why, and the path.
 std::string fileProblemReason(const FileCheck &check, const char *path);
 

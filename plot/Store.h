@@ -44,7 +44,6 @@ void exchangePoints(QFYDATA &a, QFYDATA &b);
 // A store that releases itself: one per file the program holds.
 class Store {
 public:
-    Store() = default;
     explicit Store(int capacity) { ok_ = setUpStore(&data_, capacity); }
     ~Store() { Finish_Quenfy_Data(&data_); }
     Store(const Store &) = delete;
@@ -54,8 +53,6 @@ public:
     bool ok() const { return ok_; }
     QFYDATA *get() { return &data_; }
     const QFYDATA *get() const { return &data_; }
-    QFYDATA *operator->() { return &data_; }
-    const QFYDATA *operator->() const { return &data_; }
 
 private:
     QFYDATA data_{};
