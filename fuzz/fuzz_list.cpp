@@ -10,6 +10,7 @@
 #include "ListLoader.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,7 +223,8 @@ long long distinctNumbers(const Records &records)
     return static_cast<long long>(seen.size());
 }
 
-void checkLoad(quenfy::Store &store, const std::string &path, long long splitFrom, const Records &expected)
+void checkLoad(quenfy::Store &store, const std::string &path, long long splitFrom, int stretches,
+               const Records &expected)
 {
     long long last = -1;
     bool monotone = true;
@@ -232,7 +234,7 @@ void checkLoad(quenfy::Store &store, const std::string &path, long long splitFro
             monotone = monotone && done >= last && done <= total;
             last = done;
         },
-        {splitFrom});
+        {splitFrom, INT_MAX, nullptr, stretches});
     FUZZ_CHECK(monotone);
     FUZZ_CHECK(store.get()->num_kinds >= 0 && store.get()->num_kinds <= store.get()->max_kinds);
     if (distinctNumbers(expected) > store.get()->max_kinds) {
@@ -265,11 +267,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Capacity 1 to 20: a file with one number more than that is refused.
     const int capacity = 1 + capacityByte % PLOTQUENFY_CAPACITY;
-    // Cut in two from 0, 1, 2 ... bytes on, or never.
+    // Cut into 2, 4, 6 or 8 stretches from 0, 1, 2 ... bytes on, or never.
     const long long splitFrom = splitByte == 0xFF ? 1LL << 40 : splitByte % 64;
+    const int stretches = 2 + 2 * (splitByte >> 6);
     quenfy::Store store(capacity);
-    checkLoad(store, path, splitFrom, expected);
+    checkLoad(store, path, splitFrom, stretches, expected);
     // Loaded again into the same table, the other way: the same table.
-    checkLoad(store, path, splitFrom == 1LL << 40 ? 0 : 1LL << 40, expected);
+    checkLoad(store, path, splitFrom == 1LL << 40 ? 0 : 1LL << 40, stretches, expected);
     return 0;
 }

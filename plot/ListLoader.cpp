@@ -18,6 +18,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <atomic>
 #include <string>
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 namespace quenfy {
@@ -865,101 +867,136 @@ private:
     size_t most_ = INT_MAX;
 };
 
-// The points of one number as the second stretch of the file gives them,
-// in blocks taken from the system as they fill (each twice the one before, up to
-// half a megabyte) and given back one by one as they are moved into the
-// number's own arrays: the blocks and the arrays together never hold much
-// more than the points once.
+// The points of a later stretch of the file, kept until they are moved
+// into the numbers' own arrays: in chunks of 2 MiB (a huge page each, where
+// the system gives them, so that the pages come in a few hundred faults
+// and not tens of thousands), each cut into blocks of the points of one
+// number. A chunk is moved whole and given back at once, so the chunks and
+// the arrays together never hold much more than the points once.
+class PointChunks {
+public:
+    static constexpr size_t kBlockPoints = 4096; // 32 KiB of x, then as many of y
+    static constexpr size_t kChunkBytes = size_t(2) << 20;
+    static constexpr size_t kBlocks = kChunkBytes / (2 * sizeof(double) * kBlockPoints);
+
+    // One block: the number's slot, and the index of its first point among
+    // that number's points in this stretch.
+    struct Block {
+        int slot;
+        long long first;
+    };
+    struct Chunk {
+        double *base;
+        std::array<Block, kBlocks> blocks;
+        size_t used;
+    };
+
+    PointChunks() = default;
+    PointChunks(const PointChunks &) = delete;
+    PointChunks &operator=(const PointChunks &) = delete;
+    ~PointChunks() { release(); }
+
+    // Room for the points of `slot` from its point `first` on: x at the
+    // pointer, y kBlockPoints after it; null when no memory was left.
+    double *newBlock(int slot, long long first)
+    {
+        if (chunks_.empty() || chunks_.back().used == kBlocks) {
+            double *base = newChunk();
+            if (!base)
+                return nullptr;
+            chunks_.push_back({base, {}, 0});
+        }
+        Chunk &chunk = chunks_.back();
+        chunk.blocks[chunk.used] = {slot, first};
+        return chunk.base + 2 * kBlockPoints * chunk.used++;
+    }
+
+    std::vector<Chunk> &chunks() { return chunks_; }
+
+    // Writes the points of each block of `chunk` to where `to` says their
+    // number's points of this stretch go, given `count` of them in all,
+    // adds them to `moved`, then gives the chunk back.
+    template <class To, class Count> static void move(Chunk &chunk, To to, Count count, long long &moved)
+    {
+        for (size_t b = 0; b < chunk.used; ++b) {
+            const Block &block = chunk.blocks[b];
+            const size_t n = static_cast<size_t>(std::min<long long>(kBlockPoints, count(block.slot) - block.first));
+            const double *x = chunk.base + 2 * kBlockPoints * b;
+            const auto [toX, toY] = to(block.slot);
+            std::memcpy(toX + block.first, x, n * sizeof(double));
+            std::memcpy(toY + block.first, x + kBlockPoints, n * sizeof(double));
+            moved += static_cast<long long>(n);
+        }
+        munmap(chunk.base, kChunkBytes);
+        chunk.base = nullptr;
+    }
+
+    void release()
+    {
+        for (Chunk &chunk : chunks_)
+            if (chunk.base)
+                munmap(chunk.base, kChunkBytes);
+        chunks_.clear();
+    }
+
+private:
+    // A chunk on a 2 MiB boundary, as a huge page needs. Its pages come in
+    // as the points fill it: asking for them all at once can wait on the
+    // system gathering free memory into huge pages.
+    static double *newChunk()
+    {
+        void *p = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        const auto at = reinterpret_cast<uintptr_t>(p);
+        const uintptr_t aligned = (at + kChunkBytes - 1) & ~uintptr_t(kChunkBytes - 1);
+        if (aligned > at)
+            munmap(p, aligned - at);
+        if (aligned + kChunkBytes < at + 2 * kChunkBytes)
+            munmap(reinterpret_cast<void *>(aligned + kChunkBytes), at + 2 * kChunkBytes - aligned - kChunkBytes);
+        void *chunk = reinterpret_cast<void *>(aligned);
+        madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+        return static_cast<double *>(chunk);
+    }
+
+    std::vector<Chunk> chunks_;
+};
+
+// The points of one number as a later stretch of the file gives them, in
+// blocks of the stretch's chunks.
 class PointBlocks {
 public:
-    explicit PointBlocks(long long most = INT_MAX) : most_(most) {}
-    PointBlocks(PointBlocks &&other) noexcept { *this = std::move(other); }
-    PointBlocks &operator=(PointBlocks &&other) noexcept
-    {
-        std::swap(blocks_, other.blocks_);
-        std::swap(x_, other.x_);
-        std::swap(y_, other.y_);
-        std::swap(fill_, other.fill_);
-        std::swap(room_, other.room_);
-        std::swap(count_, other.count_);
-        std::swap(most_, other.most_);
-        return *this;
-    }
-    ~PointBlocks() { release(); }
+    PointBlocks(long long most, PointChunks *chunks, int slot) : most_(most), chunks_(chunks), slot_(slot) {}
 
-    // False when no memory was left for a block, or the blocks hold the
-    // most points a number may (give or take the last block's room).
+    // False when no memory was left for a block, or the number holds the
+    // most points it may.
     [[gnu::always_inline]] bool add(double x, double y)
     {
-        if (fill_ == room_ && !grow())
+        if (fill_ == PointChunks::kBlockPoints && !grow())
             return false;
         x_[fill_] = x;
-        y_[fill_] = y;
+        x_[PointChunks::kBlockPoints + fill_] = y;
         ++fill_;
         ++count_;
         return true;
     }
     long long count() const { return count_; }
 
-    // Writes the points to x[0..count) and y[0..count), releasing each
-    // block once it is written.
-    void moveTo(double *x, double *y)
-    {
-        size_t at = 0;
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            const size_t room = blockPoints(b);
-            const size_t n = b + 1 == blocks_.size() ? fill_ : room;
-            prefault(x + at, n * sizeof(double));
-            prefault(y + at, n * sizeof(double));
-            std::memcpy(x + at, blocks_[b], n * sizeof(double));
-            std::memcpy(y + at, blocks_[b] + room, n * sizeof(double));
-            at += n;
-            munmap(blocks_[b], room * 2 * sizeof(double));
-            blocks_[b] = nullptr;
-        }
-        blocks_.clear();
-        fill_ = room_ = 0;
-    }
-
-    void release()
-    {
-        for (size_t b = 0; b < blocks_.size(); ++b)
-            if (blocks_[b])
-                munmap(blocks_[b], blockPoints(b) * 2 * sizeof(double));
-        blocks_.clear();
-        fill_ = room_ = 0;
-    }
-
 private:
-    static constexpr size_t kFirstPoints = 256;       // 4 KiB
-    static constexpr size_t kMostPoints = size_t(1) << 15; // 512 KiB
-    static size_t blockPoints(size_t index) { return std::min(kFirstPoints << std::min<size_t>(index, 16), kMostPoints); }
-
     [[gnu::noinline]] bool grow()
     {
-        if (count_ >= most_)
+        if (count_ >= most_ || !(x_ = chunks_->newBlock(slot_, count_)))
             return false;
-        const size_t room = blockPoints(blocks_.size());
-        // Filled at once: the pages come in one go instead of one fault each.
-        void *block = mmap(nullptr, room * 2 * sizeof(double), PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (block == MAP_FAILED)
-            return false;
-        blocks_.push_back(static_cast<double *>(block));
-        x_ = blocks_.back();
-        y_ = x_ + room;
         fill_ = 0;
-        room_ = room;
         return true;
     }
 
-    std::vector<double *> blocks_; // block b: blockPoints(b) x values, then as many y values
+    long long most_;
+    PointChunks *chunks_;
+    int slot_;
     double *x_ = nullptr;
-    double *y_ = nullptr;
-    size_t fill_ = 0;
-    size_t room_ = 0;
+    size_t fill_ = PointChunks::kBlockPoints;
     long long count_ = 0;
-    long long most_ = INT_MAX;
 };
 
 // The slot of a number in one probe. Numbers go into 256 buckets by a
@@ -1030,6 +1067,7 @@ constexpr long long kCutMargin = 256;
 template <class Points> struct alignas(64) Tally {
     std::vector<int> numbers;
     std::vector<Points> points;
+    PointChunks chunks; // where the points go, in a later stretch
     SlotTable slots;
     long long dropped = 0;
     long long spanning = 0;
@@ -1063,7 +1101,10 @@ template <class Points> struct alignas(64) Tally {
             return -1;
         }
         numbers.push_back(number);
-        points.emplace_back(mostPoints);
+        if constexpr (std::is_same_v<Points, PointBlocks>)
+            points.emplace_back(mostPoints, &chunks, static_cast<int>(numbers.size()) - 1);
+        else
+            points.emplace_back(mostPoints);
         slots.rebuild(numbers);
         return static_cast<int>(numbers.size()) - 1;
     }
@@ -1079,21 +1120,20 @@ template <class Points> struct alignas(64) Tally {
         const int i = slotOf(number);
         return i < 0 ? 0 : points[static_cast<size_t>(i)].count();
     }
-    void release()
-    {
-        for (Points &p : points)
-            p.release();
-    }
 };
 
-// A stretch of the file with its own stream and scanner. The first one
-// runs from the start of the file to `end` (or to the end of the file when
-// end is -1); the second from `begin` to the end of the file.
+// A stretch of the file with its own stream and scanner, from `begin` to
+// `end` (to the end of the file when end is -1). Every stretch but the
+// last checks, when it gets to its end, that a record starts there; when
+// one runs across it instead (or the file ends before it), the stretch
+// reads on to the end of the file itself and the stretches after it are
+// not used.
 struct alignas(64) Stretch {
     std::unique_ptr<std::FILE, FileCloser> file;
     std::unique_ptr<ListScanner> scanner;
     long long begin = 0;
     long long end = -1;
+    bool cutHolds = true; // false once the stretch has read past its end
     std::atomic<long long> consumed{0};
 
     bool open(const char *path, size_t chunk)
@@ -1104,33 +1144,33 @@ struct alignas(64) Stretch {
         scanner = std::make_unique<ListScanner>(file.get(), chunk);
         return scanner->seek(begin);
     }
-    // The next record of the stretch. The first stretch ends where the
-    // second begins; `split` turns false when a record runs across that
-    // point, and the first stretch then goes on to the end of the file.
-    bool next(double &x, int &number, double &y, bool &split)
+    // The next record of the stretch; false at its end.
+    bool next(double &x, int &number, double &y)
     {
-        if (split && end >= 0) {
+        if (cutHolds && end >= 0) {
             const auto where = scanner->boundary(end);
             if (where == ListScanner::Boundary::At)
                 return false;
             if (where == ListScanner::Boundary::Past)
-                split = false;
+                cutHolds = false;
         }
         if (!scanner->next(x, number, y)) {
-            // The first stretch stops at the cut before it reads on; when
-            // its scan ends the file instead, records it dropped carried
-            // it across the cut, and it has read the whole rest itself.
+            // The stretch stops at its end before it reads on; when its
+            // scan ends the file instead, records it dropped carried it
+            // across the end, or the file was cut short before it, and it
+            // has read the whole rest itself.
             if (end >= 0)
-                split = false;
+                cutHolds = false;
             return false;
         }
         return true;
     }
 
-    // Reads the stretch into `tally` until it ends, `stop` is set, or the
-    // tally refuses a record; `tick` is called now and then.
-    template <class Tally, class Tick>
-    void read(Tally &tally, int capacity, bool &split, const std::atomic<bool> &stop, Tick tick)
+    // Reads the stretch into `tally` until it ends, stop() turns true, or
+    // the tally refuses a record; `tick` is called now and then, and
+    // `readPast` once when the stretch reads on past its end.
+    template <class Tally, class Stop, class Tick, class ReadPast>
+    void read(Tally &tally, int capacity, Stop stop, Tick tick, ReadPast readPast)
     {
         bool refused = false;
         auto keep = [&](double x, int number, double y, bool spanned, long long start) {
@@ -1145,17 +1185,22 @@ struct alignas(64) Stretch {
         double x, y;
         int number;
         long long seen = 0;
-        while (!stop.load(std::memory_order_relaxed)) {
+        bool told = false;
+        while (!stop()) {
             // The common records, as far as the buffer goes, straight into
-            // the tally; the first stretch's stop at the cut is left to
-            // next(), which starts a little before it.
-            const long long before = split && end >= 0 ? end - kCutMargin : LLONG_MAX;
+            // the tally; the stop at the stretch's end is left to next(),
+            // which starts a little before it.
+            const long long before = cutHolds && end >= 0 ? end - kCutMargin : LLONG_MAX;
             long long taken = scanner->readPlain(before, keep);
-            // Then one record the full way: refills, odd forms, the cut.
-            const bool more = !refused && next(x, number, y, split) &&
+            // Then one record the full way: refills, odd forms, the end.
+            const bool more = !refused && next(x, number, y) &&
                               keep(x, number, y, scanner->spanned(), scanner->recordStart());
             taken += more;
-            // Published now and then only: two cores writing one cache line
+            if (!cutHolds && !told) {
+                told = true;
+                readPast();
+            }
+            // Published now and then only: cores writing one cache line
             // for every record would cost more than the reading.
             if ((seen + taken) / kReportEvery != seen / kReportEvery) {
                 consumed.store(scanner->consumed() - begin, std::memory_order_relaxed);
@@ -1233,56 +1278,114 @@ long long lineEndsBefore(const char *path, long long offset)
 
 namespace {
 
-// Where a large file is cut in two for two cores: the start of the first
-// line after its middle. -1 when the file is too small to be worth it.
-long long splitPoint(const char *path, long long size, long long from)
+// A stretch worth a thread of its own holds at least this many bytes; a
+// file is read in at most kMostStretches at once, and one core is left to
+// the window: past a few cores the reading waits on memory, not on them.
+constexpr long long kStretchBytes = 16LL << 20;
+constexpr int kMostStretches = 8;
+// How far past its place a cut looks for the start of a line.
+constexpr long long kCutSearch = 1LL << 20;
+
+// How many stretches a file of `size` bytes is read in.
+int stretchCount(long long size, const LoadOptions &options)
 {
-    if (size < from || size < 2)
-        return -1;
-    std::unique_ptr<std::FILE, FileCloser> f(openRegularFile(path).file);
-    if (!f || std::fseek(f.get(), static_cast<long>(size / 2), SEEK_SET) != 0)
-        return -1;
-    long long at = size / 2;
-    for (int c; (c = std::fgetc(f.get())) != EOF;) {
-        ++at;
-        if (c == '\n')
-            return at < size ? at : -1;
-    }
-    return -1;
+    if (size < options.splitFrom || size < 2)
+        return 1;
+    if (options.stretches > 0)
+        return std::min(options.stretches, kMostStretches);
+    const long long cores = std::thread::hardware_concurrency();
+    const long long most = std::clamp(cores - 1, 2LL, static_cast<long long>(kMostStretches));
+    return static_cast<int>(std::clamp(size / kStretchBytes, 2LL, most));
 }
 
-// Runs `work` on another thread for the scope's life. What the work throws
-// (memory running out) is thrown again by join().
+// Where a file of `size` bytes is cut into `count` stretches, on the guess
+// that a record starts at the start of a line: for each place size * i /
+// count, the start of the first line after it, each cut after the one
+// before. A place with no line start within kCutSearch after it, or only
+// at the end of the file, gives no cut.
+std::vector<long long> cutPoints(const char *path, long long size, int count)
+{
+    std::vector<long long> cuts;
+    std::unique_ptr<std::FILE, FileCloser> f(count > 1 ? openRegularFile(path).file : nullptr);
+    if (!f)
+        return cuts;
+    std::vector<char> buf(size_t(64) << 10);
+    for (int i = 1; i < count; ++i) {
+        const long long from = std::max(size * i / count, cuts.empty() ? 0 : cuts.back());
+        if (std::fseek(f.get(), static_cast<long>(from), SEEK_SET) != 0)
+            break;
+        long long cut = -1;
+        for (long long looked = 0; cut < 0 && looked < kCutSearch;) {
+            const size_t n = std::fread(buf.data(), 1, buf.size(), f.get());
+            if (n == 0)
+                break;
+            if (const void *nl = std::memchr(buf.data(), '\n', n))
+                cut = from + looked + (static_cast<const char *>(nl) - buf.data()) + 1;
+            looked += static_cast<long long>(n);
+        }
+        if (cut > 0 && cut < size)
+            cuts.push_back(cut);
+    }
+    return cuts;
+}
+
+// Runs `work` on another thread until wait(); what the work throws (memory
+// running out) is kept for the caller.
 class Helper {
 public:
-    template <class F> explicit Helper(bool run, F &&work)
+    template <class F> explicit Helper(F &&work)
+        : thread_([this, work = std::forward<F>(work)]() mutable {
+              try {
+                  work();
+              } catch (...) {
+                  failure_ = std::current_exception();
+              }
+          })
     {
-        if (run)
-            thread_ = std::thread([this, work = std::forward<F>(work)]() mutable {
-                try {
-                    work();
-                } catch (...) {
-                    failure_ = std::current_exception();
-                }
-            });
     }
-    ~Helper()
+    Helper(const Helper &) = delete;
+    Helper &operator=(const Helper &) = delete;
+    ~Helper() { wait(); }
+    // Waits for the work to end; what it threw, or null.
+    std::exception_ptr wait()
     {
         if (thread_.joinable())
             thread_.join();
-    }
-    void join()
-    {
-        if (thread_.joinable())
-            thread_.join();
-        if (failure_)
-            std::rethrow_exception(std::exchange(failure_, nullptr));
+        return failure_;
     }
 
 private:
+    std::exception_ptr failure_; // before the thread, which may set it at once
     std::thread thread_;
-    std::exception_ptr failure_;
 };
+
+// Helpers working beside this thread; all are waited for when the team
+// goes. Starting one throws std::system_error when no thread can start.
+class Team {
+public:
+    template <class F> void run(F &&work) { helpers_.push_back(std::make_unique<Helper>(std::forward<F>(work))); }
+    // Waits for every helper, then throws again what the first one threw.
+    void join()
+    {
+        std::exception_ptr first;
+        for (auto &helper : helpers_)
+            if (auto failure = helper->wait(); failure && !first)
+                first = failure;
+        helpers_.clear();
+        if (first)
+            std::rethrow_exception(first);
+    }
+
+private:
+    std::vector<std::unique_ptr<Helper>> helpers_;
+};
+
+void lowerTo(std::atomic<int> &value, int to)
+{
+    int now = value.load();
+    while (to < now && !value.compare_exchange_weak(now, to)) {
+    }
+}
 
 } // namespace
 
@@ -1297,7 +1400,9 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     static const bool ownMappings = mallopt(M_MMAP_THRESHOLD, 128 << 10) == 1;
     (void)ownMappings;
     LoadReport report;
-    Stretch first;
+    std::vector<std::unique_ptr<Stretch>> stretches;
+    stretches.push_back(std::make_unique<Stretch>());
+    Stretch &first = *stretches.front();
     // Reads of up to a megabyte, but no buffer larger than the file: a
     // zeroed megabyte for a file of a few lines costs more than the file.
     const long long size = std::max(0LL, AnsiFileSize(path));
@@ -1305,6 +1410,14 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     if (!first.open(path, chunk)) {
         report.outcome = LoadOutcome::CannotOpen;
         return report;
+    }
+    // The other stretches read the file this one opened, whatever the name
+    // has come to mean since.
+    const std::string opened = "/proc/self/fd/" + std::to_string(fileno(first.file.get()));
+    const char *same = path;
+    if (std::FILE *probe = openRegularFile(opened.c_str()).file) {
+        std::fclose(probe);
+        same = opened.c_str();
     }
     const long long total = 2 * size;
     auto tell = [&](long long done) {
@@ -1318,45 +1431,90 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     std::memset(data->counts, 0, sizeof(int) * static_cast<size_t>(data->max_kinds));
     data->num_kinds = 0;
 
-    // A large file is read in two stretches at once, on the guess that a
-    // record starts at the first line start after its middle. The first
-    // stretch checks the guess when it gets there; when a record runs
-    // across that point it simply reads on to the end of the file and the
-    // second stretch's work is not used. Either way every record is read
-    // exactly as one scan from the start reads it.
-    Stretch second;
-    const long long cut = splitPoint(path, size, options.splitFrom);
-    bool split = cut > 0 && (second.begin = cut, second.open(path, chunk));
-    first.end = split ? cut : -1;
+    // A large file is read in several stretches at once, each on a core of
+    // its own, cut at line starts. Each stretch checks its cut when it gets
+    // there; where a record runs across it, that stretch simply reads on to
+    // the end of the file and the work of those after it is not used.
+    // Either way every record is read exactly as one scan from the start
+    // reads it.
+    for (const long long cut : cutPoints(same, size, stretchCount(size, options))) {
+        stretches.back()->end = cut;
+        auto next = std::make_unique<Stretch>();
+        next->begin = cut;
+        if (!next->open(same, chunk))
+            break; // the stretch before reads on to the end
+        stretches.push_back(std::move(next));
+    }
+    stretches.back()->end = -1;
+    const int count = static_cast<int>(stretches.size());
 
     // The one reading of the bytes: each stretch keeps its records' points
-    // by number.
+    // by number, the first in arrays that become the numbers' own, the
+    // others in blocks moved there afterwards.
     Tally<PointArrays> head;
-    Tally<PointBlocks> tail;
+    std::vector<std::unique_ptr<Tally<PointBlocks>>> tails;
     // A number that comes to more points than it may hold ends the reading
     // there, as memory running out does, before it takes the memory.
-    head.mostPoints = tail.mostPoints = std::min<long long>(options.mostPoints, INT_MAX);
+    const long long mostPoints = std::min<long long>(options.mostPoints, INT_MAX);
+    head.mostPoints = mostPoints;
+    for (int k = 1; k < count; ++k) {
+        tails.push_back(std::make_unique<Tally<PointBlocks>>());
+        tails.back()->mostPoints = mostPoints;
+    }
     const std::atomic<bool> never{false};
     const std::atomic<bool> &cancel = options.cancel ? *options.cancel : never;
     const auto cancelled = [&] { return cancel.load(std::memory_order_relaxed); };
     {
-        std::atomic<bool> stop{false};
-        Helper helper(split, [&] {
-            bool whole = false;
-            second.read(tail, data->max_kinds, whole, stop, [] {});
-        });
-        first.read(head, data->max_kinds, split, cancel,
-                   [&] { tell(first.consumed + (split ? second.consumed.load() : 0)); });
-        stop = !split || head.tooMany || head.noMemory || cancelled();
-        helper.join();
+        // Stretches from this one on stop: every one after a stretch that
+        // read past its end (their work is not used), or after one whose
+        // tally refused a record (the load fails, or is not theirs).
+        std::atomic<int> stopFrom{count};
+        const auto readAll = [&] {
+            long long read = 0;
+            for (const auto &stretch : stretches)
+                read += stretch->consumed.load(std::memory_order_relaxed);
+            tell(read);
+        };
+        Team team;
+        try {
+            for (int k = 1; k < count; ++k)
+                team.run([&, k] {
+                    Tally<PointBlocks> &tally = *tails[static_cast<size_t>(k - 1)];
+                    stretches[static_cast<size_t>(k)]->read(
+                        tally, data->max_kinds,
+                        [&] { return stopFrom.load(std::memory_order_relaxed) <= k || cancelled(); }, [] {},
+                        [&] { lowerTo(stopFrom, k + 1); });
+                    if (tally.tooMany || tally.noMemory)
+                        lowerTo(stopFrom, k + 1);
+                });
+            first.read(head, data->max_kinds, cancelled, readAll, [&] { lowerTo(stopFrom, 1); });
+        } catch (...) {
+            stopFrom = 0;
+            throw;
+        }
+        if (head.tooMany || head.noMemory)
+            lowerTo(stopFrom, 1);
+        team.join();
     }
-    if (!split)
-        tail.release();
     if (cancelled()) {
         report.outcome = LoadOutcome::Cancelled;
         return report;
     }
-    if (head.noMemory || (split && tail.noMemory)) {
+    // The stretches whose records count: up to the first that read past
+    // its end, which read the rest itself.
+    int used = count;
+    for (int k = 0; k + 1 < count; ++k)
+        if (!stretches[static_cast<size_t>(k)]->cutHolds) {
+            used = k + 1;
+            break;
+        }
+    tails.resize(static_cast<size_t>(used - 1));
+    bool noMemory = head.noMemory, tooMany = head.tooMany;
+    for (const auto &tail : tails) {
+        noMemory = noMemory || tail->noMemory;
+        tooMany = tooMany || tail->tooMany;
+    }
+    if (noMemory) {
         report.outcome = LoadOutcome::NoMemory;
         return report;
     }
@@ -1371,7 +1529,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
                 data->numbers[i] = t.numbers[k];
             }
             const long long sum = data->counts[i] + t.points[k].count();
-            if (sum > std::min<long long>(options.mostPoints, INT_MAX)) {
+            if (sum > mostPoints) {
                 report.outcome = LoadOutcome::NoMemory;
                 return false;
             }
@@ -1379,30 +1537,40 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         }
         return true;
     };
-    if (head.tooMany || (split && tail.tooMany) || !takeTally(head) || (split && !takeTally(tail))) {
+    bool tableHolds = !tooMany && takeTally(head);
+    for (const auto &tail : tails)
+        tableHolds = tableHolds && takeTally(*tail);
+    if (!tableHolds) {
         if (report.outcome == LoadOutcome::Loaded)
             report.outcome = LoadOutcome::TooManyNumbers;
         return report;
     }
-    report.dropped = head.dropped + (split ? tail.dropped : 0);
+    report.dropped = head.dropped;
+    for (const auto &tail : tails)
+        report.dropped += tail->dropped;
     tell(size);
 
     ZR_Sort_intArray(0, 2, data->num_kinds, data->numbers, data->counts);
 
     // Each number's arrays: those the first stretch filled, grown to the
-    // whole count, or new ones for a number only the second stretch met.
-    // Then the second stretch's points after the first's, the numbers
-    // shared between two threads by their points.
-    std::vector<int> helperMoves, ownMoves;
-    long long helperPoints = 0, ownPoints = 0;
-    // Progress in points put in place: handed over, or moved here.
-    long long placed = 0, all = 0;
+    // whole count, or new ones for a number only later stretches met. Then
+    // each later stretch's points after those before it, chunk by chunk,
+    // by as many threads as there were stretches.
+    struct Place {
+        double *x, *y;
+    };
+    // Per later stretch and slot of its tally: where its points go.
+    std::vector<std::vector<Place>> places(tails.size());
+    for (size_t t = 0; t < tails.size(); ++t)
+        places[t].resize(tails[t]->numbers.size());
+    long long all = 0;
     for (int i = 0; i < data->num_kinds; ++i)
         all += data->counts[i];
+    std::atomic<long long> placed{0};
     auto place = [&](long long points) {
-        placed += points;
+        const long long now = placed.fetch_add(points) + points;
         if (all > 0)
-            tell(size + size * placed / all);
+            tell(size + size * now / all);
     };
     for (int i = 0; i < data->num_kinds; ++i) {
         if (cancelled()) {
@@ -1412,6 +1580,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         DATAXY &xy = data->xy[i];
         const size_t n = static_cast<size_t>(data->counts[i]);
         const int k = head.slotOf(data->numbers[i]);
+        long long at = k >= 0 ? head.points[static_cast<size_t>(k)].count() : 0;
         bool ok;
         if (k >= 0) {
             ok = head.points[static_cast<size_t>(k)].handOver(n, xy.x, xy.y);
@@ -1429,37 +1598,66 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         }
         xy.alloc_points = data->counts[i];
         xy.num_points = xy.alloc_points;
-        const long long moving = split ? tail.countOf(data->numbers[i]) : 0;
-        place(data->counts[i] - moving);
-        if (moving > 0) {
-            const bool toHelper = helperPoints < ownPoints;
-            (toHelper ? helperMoves : ownMoves).push_back(i);
-            (toHelper ? helperPoints : ownPoints) += moving;
+        place(at);
+        for (size_t t = 0; t < tails.size(); ++t) {
+            const int slot = tails[t]->slotOf(data->numbers[i]);
+            if (slot < 0)
+                continue;
+            places[t][static_cast<size_t>(slot)] = {xy.x + at, xy.y + at};
+            at += tails[t]->points[static_cast<size_t>(slot)].count();
         }
     }
-    auto moveTail = [&](int i) {
-        const int k = tail.slotOf(data->numbers[i]);
-        const long long before = data->counts[i] - tail.countOf(data->numbers[i]);
-        tail.points[static_cast<size_t>(k)].moveTo(data->xy[i].x + before, data->xy[i].y + before);
+    struct Move {
+        size_t tail;
+        PointChunks::Chunk *chunk;
+    };
+    std::vector<Move> moves;
+    for (size_t t = 0; t < tails.size(); ++t)
+        for (PointChunks::Chunk &chunk : tails[t]->chunks.chunks())
+            moves.push_back({t, &chunk});
+    std::atomic<size_t> nextMove{0};
+    const auto moveSome = [&](bool tellProgress) {
+        for (size_t j; (j = nextMove.fetch_add(1)) < moves.size();) {
+            const Move &m = moves[j];
+            const Tally<PointBlocks> &tail = *tails[m.tail];
+            long long points = 0;
+            PointChunks::move(
+                *m.chunk,
+                [&](int slot) {
+                    const Place &p = places[m.tail][static_cast<size_t>(slot)];
+                    return std::pair(p.x, p.y);
+                },
+                [&](int slot) { return tail.points[static_cast<size_t>(slot)].count(); }, points);
+            if (tellProgress)
+                place(points);
+            else
+                placed.fetch_add(points);
+        }
     };
     {
-        Helper helper(!helperMoves.empty(), [&] {
-            for (int i : helperMoves)
-                moveTail(i);
-        });
-        for (int i : ownMoves) {
-            moveTail(i);
-            place(tail.countOf(data->numbers[i]));
+        Team team;
+        try {
+            for (int t = 1; t < std::min<int>(used, static_cast<int>(moves.size())); ++t)
+                team.run([&] { moveSome(false); });
+        } catch (const std::system_error &) {
+            // No thread more: the moves left are done here.
         }
+        moveSome(true);
+        team.join();
     }
     for (int i = 0; i < data->num_kinds; ++i)
         report.records += data->xy[i].num_points;
 
-    report.spanningRecords = head.spanning + (split ? tail.spanning : 0);
-    const long long firstSpanning = head.firstSpanning >= 0 ? head.firstSpanning : (split ? tail.firstSpanning : -1);
+    report.spanningRecords = head.spanning;
+    long long firstSpanning = head.firstSpanning;
+    for (const auto &tail : tails) {
+        report.spanningRecords += tail->spanning;
+        if (firstSpanning < 0)
+            firstSpanning = tail->firstSpanning;
+    }
     if (firstSpanning >= 0)
-        report.firstSpanningLine = 1 + lineEndsBefore(path, firstSpanning);
-    report.inTwo = split;
+        report.firstSpanningLine = 1 + lineEndsBefore(same, firstSpanning);
+    report.stretches = used;
     tell(total);
     return report;
 }

@@ -85,7 +85,7 @@ struct LoadReport {
     LoadOutcome outcome = LoadOutcome::Loaded;
     long long records = 0; // records stored
     long long dropped = 0; // records dropped
-    bool inTwo = false;    // read in two stretches at once
+    int stretches = 1;     // stretches of the file read at once
     long long spanningRecords = 0;   // stored records whose fields lie on more than one line
     long long firstSpanningLine = 0; // 1-based line of the first field of the first such record; 0 if none
 };
@@ -112,21 +112,26 @@ using LoadProgress = std::function<void(long long done, long long total)>;
 //   opened, whole; the new one is not read at all;
 // - any change once the bytes are read (while the points are moved into
 //   their arrays): nothing of it; the file as it was read.
-// With two stretches, each stretch stands wherever its thread is when the
-// change comes; every number still holds the first of its points, in order.
+// Read in several stretches, each stretch stands wherever its thread is
+// when the change comes; every number still holds the first of its points,
+// in order.
 // A load that does not end Loaded leaves `data` without any file's points:
 // a caller that must keep the earlier file loads into a store of its own.
-// Memory running out while reading throws std::bad_alloc (or, when the
-// second thread cannot start, std::system_error); the caller reports it as
+// Memory running out while reading throws std::bad_alloc (or, when a
+// reading thread cannot start, std::system_error); the caller reports it as
 // it reports NoMemory.
 struct LoadOptions {
-    // Files of at least this many bytes are read in two stretches at once.
+    // Files of at least this many bytes are read in several stretches at
+    // once, each on a thread of its own.
     long long splitFrom = 32LL << 20;
     // The most points one number may hold: a number's count lives in an
     // int. More ends the load as NoMemory, as memory running out does.
     long long mostPoints = INT_MAX;
     // Set from another thread, ends the reading soon after (Cancelled).
     const std::atomic<bool> *cancel = nullptr;
+    // How many stretches such a file is read in (at most 8); 0: one for
+    // each 16 MiB, as many as the cores but one (at least 2).
+    int stretches = 0;
 };
 LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress = {},
                         const LoadOptions &options = {});

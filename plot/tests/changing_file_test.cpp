@@ -57,6 +57,7 @@ enum class Change { Appended, AppendedNewNumber, CutAtALine, CutInARecord, Empti
 
 constexpr long long kRecords = 300000; // several progress reports per pass
 constexpr long long kHalf = kRecords / 2;
+constexpr int kStretches = 3; // a first, a middle and a last stretch
 
 // What a load holds: the file as it was, with what was appended (and the
 // one record of a new number), the first half of it, or nothing.
@@ -66,10 +67,10 @@ struct Case {
     const char *name;
     Change change;
     Moment moment;
-    bool inTwo; // read in two stretches at once
+    int stretches; // read in this many stretches at once
     // What a load by one stretch gives: the outcome and, when loaded, the
-    // points. With two stretches the threads' timing decides where each
-    // stands, so only what holds at any timing is checked.
+    // points. With several stretches the threads' timing decides where
+    // each stands, so only what holds at any timing is checked.
     quenfy::LoadOutcome outcome;
     Holds holds;
 };
@@ -102,43 +103,48 @@ std::vector<Case> cases()
     std::vector<Case> out = {
         // The bytes are read once, to the end of the file as it is when the
         // read gets there: what was appended is stored, a new number too.
-        {"AppendedWhileReading", Change::Appended, Moment::FirstPass, false, LoadOutcome::Loaded, Holds::Longer},
-        {"AppendedNewNumberWhileReading", Change::AppendedNewNumber, Moment::FirstPass, false, LoadOutcome::Loaded,
+        {"AppendedWhileReading", Change::Appended, Moment::FirstPass, 1, LoadOutcome::Loaded, Holds::Longer},
+        {"AppendedNewNumberWhileReading", Change::AppendedNewNumber, Moment::FirstPass, 1, LoadOutcome::Loaded,
          Holds::LongerWithNewNumber},
         // Cut short while reading: what is left is all there is.
-        {"CutWhileReading", Change::CutAtALine, Moment::FirstPass, false, LoadOutcome::Loaded, Holds::FirstHalf},
+        {"CutWhileReading", Change::CutAtALine, Moment::FirstPass, 1, LoadOutcome::Loaded, Holds::FirstHalf},
         // A file put in the place of the one loading (renamed over it) is
         // not read: the load is of the file that was opened.
-        {"ReplacedWhileReading", Change::Replaced, Moment::FirstPass, false, LoadOutcome::Loaded, Holds::Whole},
+        {"ReplacedWhileReading", Change::Replaced, Moment::FirstPass, 1, LoadOutcome::Loaded, Holds::Whole},
     };
     // Once the bytes are read, the points are moved into their arrays: no
     // change to the file reaches the load any more.
     for (const Moment m : {Moment::BetweenPasses, Moment::SecondPass})
         for (const Change ch : {Change::Appended, Change::AppendedNewNumber, Change::CutAtALine, Change::Emptied,
                                 Change::Replaced})
-            out.push_back({m == Moment::BetweenPasses ? "ChangedOnceRead" : "ChangedWhileStoring", ch, m, false,
+            out.push_back({m == Moment::BetweenPasses ? "ChangedOnceRead" : "ChangedWhileStoring", ch, m, 1,
                            LoadOutcome::Loaded, Holds::Whole});
-    // The same changes under two stretches, and a cut inside a record.
+    // The same changes under three stretches, and a cut inside a record.
     const size_t one = out.size();
     for (size_t i = 0; i < one; ++i) {
         Case c = out[i];
-        c.inTwo = true;
+        c.stretches = kStretches;
         out.push_back(c);
     }
-    for (const bool inTwo : {false, true}) {
-        out.push_back({"CutInARecord", Change::CutInARecord, Moment::FirstPass, inTwo, LoadOutcome::Loaded,
+    for (const int stretches : {1, kStretches}) {
+        out.push_back({"CutInARecord", Change::CutInARecord, Moment::FirstPass, stretches, LoadOutcome::Loaded,
                        Holds::FirstHalf});
         for (const Moment m : {Moment::BetweenPasses, Moment::SecondPass})
-            out.push_back({"CutInARecordOnceRead", Change::CutInARecord, m, inTwo, LoadOutcome::Loaded, Holds::Whole});
+            out.push_back({"CutInARecordOnceRead", Change::CutInARecord, m, stretches, LoadOutcome::Loaded, Holds::Whole});
     }
     return out;
 }
 
-void PrintTo(const Case &c, std::ostream *out) { *out << c.name << (c.inTwo ? " in two stretches" : ""); }
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << c.name;
+    if (c.stretches > 1)
+        *out << " in " << c.stretches << " stretches";
+}
 
 std::string caseName(const Case &c, size_t index)
 {
-    return std::string(c.name) + (c.inTwo ? "InTwoStretches" : "") + "_" + std::to_string(index);
+    return std::string(c.name) + (c.stretches > 1 ? "InStretches" : "") + "_" + std::to_string(index);
 }
 
 class FileChangingWhileItLoads : public testing::TestWithParam<Case> {
@@ -190,8 +196,10 @@ TEST_P(FileChangingWhileItLoads, NeverCrashesAndLoadsWhatItDocuments)
         }
     };
     quenfy::LoadOptions options;
-    if (c.inTwo)
+    if (c.stretches > 1) {
         options.splitFrom = 1 << 20;
+        options.stretches = c.stretches;
+    }
     const quenfy::LoadReport report = quenfy::loadListFile(&store.data, path_.c_str(), progress, options);
     ASSERT_TRUE(changed) << "the change never came; " << reports << " progress reports";
 
@@ -199,8 +207,8 @@ TEST_P(FileChangingWhileItLoads, NeverCrashesAndLoadsWhatItDocuments)
         ASSERT_LE(store.data.xy[i].num_points, store.data.xy[i].alloc_points);
         ASSERT_EQ(store.data.xy[i].alloc_points, store.data.counts[i]);
     }
-    if (!c.inTwo) {
-        EXPECT_TRUE(report.inTwo == false);
+    if (c.stretches == 1) {
+        EXPECT_EQ(report.stretches, 1);
         ASSERT_EQ(report.outcome, c.outcome);
         if (c.outcome != quenfy::LoadOutcome::Loaded)
             return;
@@ -223,7 +231,7 @@ TEST_P(FileChangingWhileItLoads, NeverCrashesAndLoadsWhatItDocuments)
         }());
         return;
     }
-    // Two stretches: whatever each stood at, every number holds the first
+    // Several stretches: whatever each stood at, every number holds the first
     // of its points in the longest the file ever was, in order.
     ASSERT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
     Series longest = seriesHeld(Holds::LongerWithNewNumber);
@@ -331,8 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         // One field of 40 MB: the reading buffer grows to hold it.
         MemoryCase{"OneHugeField", [] { return "1 1 " + std::string(40 << 20, '1') + "\n"; }},
-        // The same field where the second of two stretches read at once
-        // meets it.
+        // The same field where a later stretch read at once meets it.
         MemoryCase{"OneHugeFieldInTheSecondStretch",
                    [] { return std::string(41 << 20, '\n') + "1 1 " + std::string(40 << 20, '1') + "\n"; }}),
     [](const testing::TestParamInfo<MemoryCase> &info) { return std::string(info.param.name); });

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -54,6 +55,16 @@ Series scanAll(const std::string &path, size_t chunk, long long *dropped = nullp
     return out;
 }
 
+// One stretch; cut in two, as a machine with few cores does; and in as
+// many as a file is cut at most, every stretch but the first and the last
+// a middle one.
+const quenfy::LoadOptions kStretchings[] = {{1LL << 40}, {0, INT_MAX, nullptr, 2}, {0, INT_MAX, nullptr, 8}};
+
+std::string describe(const quenfy::LoadOptions &options)
+{
+    return options.splitFrom > 0 ? "one stretch" : std::to_string(options.stretches) + " stretches at most";
+}
+
 struct FixtureCase {
     const char *file;
     Series expected;
@@ -92,17 +103,17 @@ TEST(ListLoader, Fixtures)
             EXPECT_EQ(dropped, c.dropped) << "chunk " << chunk;
             EXPECT_EQ(spanning, c.spanning) << "chunk " << chunk;
         }
-        // Read as one stretch, and cut in two at the middle line (which
-        // some of these files do not allow: a record runs across it).
-        for (long long splitFrom : {1LL << 40, 0LL}) {
+        // Read as one stretch, and cut at line starts into two or five
+        // (which some of these files do not allow: a record runs across).
+        for (const quenfy::LoadOptions &options : kStretchings) {
+            SCOPED_TRACE(describe(options));
             StoreGuard store;
-            const quenfy::LoadReport report =
-                quenfy::loadListFile(&store.data, fixture(c.file).c_str(), {}, {splitFrom});
+            const quenfy::LoadReport report = quenfy::loadListFile(&store.data, fixture(c.file).c_str(), {}, options);
             EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
-            EXPECT_EQ(report.dropped, c.dropped) << "split from " << splitFrom;
-            EXPECT_EQ(report.spanningRecords, c.spanning) << "split from " << splitFrom;
-            EXPECT_EQ(report.firstSpanningLine, c.firstLine) << "split from " << splitFrom;
-            EXPECT_EQ(store.series(), c.expected) << "split from " << splitFrom;
+            EXPECT_EQ(report.dropped, c.dropped);
+            EXPECT_EQ(report.spanningRecords, c.spanning);
+            EXPECT_EQ(report.firstSpanningLine, c.firstLine);
+            EXPECT_EQ(store.series(), c.expected);
             for (int i = 0; i < store.data.num_kinds; ++i)
                 EXPECT_EQ(store.data.xy[i].num_points, store.data.xy[i].alloc_points);
         }
@@ -335,14 +346,14 @@ bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
 {
-    int inTwo = 0, inOne = 0;
+    int cut = 0, inOne = 0, most = 1;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         RecordWriter writer(seed);
         TempFile file(writer.file(400));
         const auto reference = readListWithFscanf(file.path().c_str());
         // The scanner over buffers of several sizes, and the whole loader
-        // in one stretch and in two.
+        // in one stretch and in several.
         std::vector<Series> results;
         // Line ends fall between fields at random: every reading counts the
         // same records as spanning lines.
@@ -356,14 +367,15 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
             results.push_back(scanAll(file.path(), chunk, &dropped, &spanning.back()));
             EXPECT_EQ(dropped, 0);
         }
-        for (long long splitFrom : {1LL << 40, 0LL}) {
+        for (const quenfy::LoadOptions &options : kStretchings) {
             StoreGuard store(1000);
-            const auto report = quenfy::loadListFile(&store.data, file.path().c_str(), {}, {splitFrom});
+            const auto report = quenfy::loadListFile(&store.data, file.path().c_str(), {}, options);
             ASSERT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
             spanning.push_back(report.spanningRecords);
             EXPECT_GT(report.firstSpanningLine, 0);
-            if (splitFrom == 0)
-                ++(report.inTwo ? inTwo : inOne); // a record may run across the middle line
+            if (options.splitFrom == 0)
+                ++(report.stretches > 1 ? cut : inOne); // a record may run across a cut
+            most = std::max(most, report.stretches);
             results.push_back(store.series());
         }
         for (const Series &got : results) {
@@ -383,8 +395,9 @@ TEST(ListLoader, ReadsWellFormedRecordsExactlyAsFscanf)
         EXPECT_EQ(spanning, std::vector<long long>(spanning.size(), spanning.front()));
         EXPECT_GT(spanning.front(), 0);
     }
-    EXPECT_GT(inTwo, 0) << "the cut in two was never taken";
-    EXPECT_GT(inOne, 0) << "the cut in two was never refused";
+    EXPECT_GT(cut, 0) << "no cut was ever taken";
+    EXPECT_GT(inOne, 0) << "no cut was ever refused";
+    EXPECT_GT(most, 2) << "no middle stretch was ever read";
 }
 
 // Only regular files are opened, and nothing waits on another program:
@@ -456,7 +469,7 @@ TEST(ListLoader, MorePointsForANumberThanItsCountHoldsIsNoMemory)
         options.mostPoints = c.mostPoints;
         const quenfy::LoadReport report = quenfy::loadListFile(&store.data, file.path().c_str(), {}, options);
         EXPECT_EQ(report.outcome, c.outcome) << c.splitFrom << " " << c.mostPoints;
-        EXPECT_EQ(report.inTwo, c.splitFrom < (1LL << 20) && c.outcome == quenfy::LoadOutcome::Loaded);
+        EXPECT_EQ(report.stretches > 1, c.splitFrom < (1LL << 20) && c.outcome == quenfy::LoadOutcome::Loaded);
     }
     // The reading ends where a number passes its limit, not at the end of
     // the file: one number cannot fill the memory first.
