@@ -735,25 +735,7 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 
 namespace {
 
-// Asks for huge pages for the whole 2 MiB pages within [begin, end) of a
-// point array, so that filling them costs a few hundred page faults
-// instead of tens of thousands.
-void adviseHugePages(double *begin, double *end)
-{
-    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(kHuge - 1);
-    if (to > from && to - from >= 4 * kHuge)
-        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-}
-
-double *allocatePoints(size_t n)
-{
-    auto *p = static_cast<double *>(std::calloc(n, sizeof(double)));
-    if (p)
-        adviseHugePages(p, p + n);
-    return p;
-}
+double *allocatePoints(size_t n) { return static_cast<double *>(std::calloc(n, sizeof(double))); }
 
 struct FileCloser {
     void operator()(std::FILE *f) const { std::fclose(f); }
@@ -812,8 +794,6 @@ public:
     {
         if (!resize(n))
             return false;
-        adviseHugePages(x_ + fill_, x_ + n);
-        adviseHugePages(y_ + fill_, y_ + n);
         x = std::exchange(x_, nullptr);
         y = std::exchange(y_, nullptr);
         fill_ = ready_ = room_ = 0;
@@ -868,11 +848,11 @@ private:
 };
 
 // The points of a later stretch of the file, kept until they are moved
-// into the numbers' own arrays: in chunks of 2 MiB (a huge page each, where
-// the system gives them, so that the pages come in a few hundred faults
-// and not tens of thousands), each cut into blocks of the points of one
-// number. A chunk is moved whole and given back at once, so the chunks and
-// the arrays together never hold much more than the points once.
+// into the numbers' own arrays: in chunks of 2 MiB, one mapping each, cut
+// into blocks of the points of one number. A chunk is moved whole and
+// given back at once, so the chunks and the arrays together never hold
+// much more than the points once, and a few hundred mappings come and go
+// where blocks of their own would take thousands.
 class PointChunks {
 public:
     static constexpr size_t kBlockPoints = 4096; // 32 KiB of x, then as many of y
@@ -940,23 +920,14 @@ public:
     }
 
 private:
-    // A chunk on a 2 MiB boundary, as a huge page needs. Its pages come in
-    // as the points fill it: asking for them all at once can wait on the
-    // system gathering free memory into huge pages.
+    // Its pages come in as the points fill it. Huge pages would take fewer
+    // faults, but once other programs have cut up the free memory the
+    // system gathers it into huge pages first, which costs more than the
+    // faults; bringing every page in at once costs more than it saves too.
     static double *newChunk()
     {
-        void *p = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED)
-            return nullptr;
-        const auto at = reinterpret_cast<uintptr_t>(p);
-        const uintptr_t aligned = (at + kChunkBytes - 1) & ~uintptr_t(kChunkBytes - 1);
-        if (aligned > at)
-            munmap(p, aligned - at);
-        if (aligned + kChunkBytes < at + 2 * kChunkBytes)
-            munmap(reinterpret_cast<void *>(aligned + kChunkBytes), at + 2 * kChunkBytes - aligned - kChunkBytes);
-        void *chunk = reinterpret_cast<void *>(aligned);
-        madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
-        return static_cast<double *>(chunk);
+        void *p = mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? nullptr : static_cast<double *>(p);
     }
 
     std::vector<Chunk> chunks_;
