@@ -23,6 +23,7 @@
 #include <string>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -412,8 +413,9 @@ inline __m128i firstBytes(unsigned k)
 }
 
 // "-42" followed by whitespace, within the int range; false (p unmoved)
-// sends the field the full way.
-inline bool wordwiseInt(const char *&p, int &value)
+// sends the field the full way. Eight digits at a time: the numbers files
+// hold are short, and a vector step would end in a division.
+inline bool plainInt(const char *&p, int &value)
 {
     const char *q = p;
     const bool negative = *q == '-';
@@ -431,25 +433,6 @@ inline bool wordwiseInt(const char *&p, int &value)
     return true;
 }
 
-// "-42" followed by whitespace, within the int range; false (p unmoved)
-// sends the field the full way.
-inline bool plainInt(const char *&p, int &value)
-{
-    const bool negative = *p == '-';
-    const char *const q = p + (negative || *p == '+');
-    DecimalField f;
-    if (!decimalField(q, f) || f.point || f.digits > 10 || !isSpace(static_cast<unsigned char>(q[f.end])))
-        return wordwiseInt(p, value);
-    // An exact quotient of exact doubles: the integer itself.
-    const auto v = static_cast<long long>(static_cast<double>(static_cast<long long>(f.scaled)) /
-                                          kExactPowers[15 - f.digits]);
-    const long long signedValue = negative ? -v : v;
-    if (signedValue > INT_MAX || signedValue < INT_MIN)
-        return false;
-    value = static_cast<int>(signedValue);
-    p = q + f.end;
-    return true;
-}
 
 // Passes whitespace at p, noting a line end among it.
 inline void skipBlanks(const char *&p, bool &lineEnd)
@@ -1264,7 +1247,12 @@ int stretchCount(long long size, const LoadOptions &options)
         return 1;
     if (options.stretches > 0)
         return std::min(options.stretches, kMostStretches);
-    const long long cores = std::thread::hardware_concurrency();
+    // The cores this process may run on, which a container or taskset
+    // may make fewer than the machine has.
+    cpu_set_t allowed;
+    const long long cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                                ? CPU_COUNT(&allowed)
+                                : static_cast<long long>(std::thread::hardware_concurrency());
     const long long most = std::clamp(cores - 1, 2LL, static_cast<long long>(kMostStretches));
     return static_cast<int>(std::clamp(size / kStretchBytes, 2LL, most));
 }
