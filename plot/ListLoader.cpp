@@ -286,6 +286,7 @@ struct DecimalField {
     unsigned fraction;    // digits after the point
     unsigned end;
     bool point;
+    bool more; // the digits go on past the 16 bytes, the point among them
 };
 
 // The first k bytes set: 16 bytes loaded from kFirstBytes + 16 - k.
@@ -307,8 +308,15 @@ inline __m128i firstBytes(unsigned k)
     f.end = f.point ? a + 1 + static_cast<unsigned>(std::countr_zero(other >> (a + 1))) : a;
     f.digits = f.end - f.point;
     f.fraction = f.end - a - f.point;
-    if (f.end > 15 || f.digits == 0)
-        return false;
+    // A field that goes on past the 16 bytes with its point among them
+    // ("-12.017025256077714", as %.17g prints) is taken as far as they go:
+    // its first 15 digits.
+    f.more = false;
+    if (f.end > 15 || f.digits == 0) [[unlikely]] {
+        if (f.end != 16 || !f.point)
+            return false;
+        f.more = true;
+    }
     // The digits before the point, then those after it one lane down; the
     // rest cleared; all one lane up, so lane 0 is worth 10^15.
     const __m128i before = firstBytes(a);
@@ -391,8 +399,17 @@ inline __m128i firstBytes(unsigned k)
         Decimal d;
         if (shortField)
             d = {f.scaled, static_cast<long>(f.digits) - static_cast<long>(f.fraction) - 15, q + f.end};
-        else if (!longDecimal(q, d))
+        if (shortField && f.more) {
+            // The rest of the digits, eight at a time; past 19 the mantissa
+            // is no longer exact, and leading zeros may have counted.
+            long digits = 15;
+            d.end = takeDigits(q + 16, d.mantissa, digits);
+            d.power -= digits - 15;
+            if (digits > 19 && !longDecimal(q, d))
+                return false;
+        } else if (!shortField && !longDecimal(q, d)) {
             return false;
+        }
         if (!fieldEnd(d))
             return false;
         if (value) {
