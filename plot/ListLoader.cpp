@@ -1445,11 +1445,16 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         // read past its end (their work is not used), or after one whose
         // tally refused a record (the load fails, or is not theirs).
         std::atomic<int> stopFrom{count};
+        // The bytes read by the stretches whose work counts, never more
+        // than the file nor less than told before.
+        long long told = 0;
         const auto readAll = [&] {
             long long read = 0;
-            for (const auto &stretch : stretches)
-                read += stretch->consumed.load(std::memory_order_relaxed);
-            tell(read);
+            const int counted = std::min(count, stopFrom.load(std::memory_order_relaxed));
+            for (int k = 0; k < counted; ++k)
+                read += stretches[static_cast<size_t>(k)]->consumed.load(std::memory_order_relaxed);
+            told = std::max(told, std::min(read, size));
+            tell(told);
         };
         Team team;
         try {

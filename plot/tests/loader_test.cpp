@@ -171,6 +171,35 @@ TEST(ListLoader, TwentyNumbersLoadAndATwentyFirstIsRefused)
     EXPECT_EQ(quenfy::loadListFile(&store.data, b.path().c_str()).outcome, quenfy::LoadOutcome::TooManyNumbers);
 }
 
+// Every line but the first starts inside a record (its number and y, then
+// the next record's x): each cut is given up, and the first stretch reads
+// the whole file while the others have read some of it. Progress still
+// only goes forward and never passes the file.
+TEST(ListLoader, ProgressOnlyGoesForwardWhenTheCutsAreGivenUp)
+{
+    constexpr int kRecords = 300000;
+    std::string content = "0\n";
+    for (int i = 1; i < kRecords; ++i)
+        content += "1 0.5 " + std::to_string(i) + "\n";
+    content += "1 0.5\n";
+    TempFile file(content);
+    StoreGuard store;
+    long long last = 0, total = 0;
+    bool forward = true;
+    const auto progress = [&](long long done, long long all) {
+        forward = forward && done >= last && done <= all;
+        last = done;
+        total = all;
+    };
+    const quenfy::LoadReport report =
+        quenfy::loadListFile(&store.data, file.path().c_str(), progress, {0, INT_MAX, nullptr, 4});
+    ASSERT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+    EXPECT_EQ(report.stretches, 1);
+    EXPECT_EQ(report.records, kRecords);
+    EXPECT_TRUE(forward);
+    EXPECT_EQ(last, total);
+}
+
 TEST(ListLoader, ProgressCoversBothPasses)
 {
     std::string content;
