@@ -397,18 +397,21 @@ inline __m128i firstBytes(unsigned k)
         end = q + f.end;
     } else {
         Decimal d;
-        if (shortField)
-            d = {f.scaled, static_cast<long>(f.digits) - static_cast<long>(f.fraction) - 15, q + f.end};
-        if (shortField && f.more) {
-            // The rest of the digits, eight at a time; past 19 the mantissa
-            // is no longer exact, and leading zeros may have counted.
-            long digits = 15;
-            d.end = takeDigits(q + 16, d.mantissa, digits);
-            d.power -= digits - 15;
-            if (digits > 19 && !longDecimal(q, d))
+        if (!shortField) {
+            if (!longDecimal(q, d))
                 return false;
-        } else if (!shortField && !longDecimal(q, d)) {
-            return false;
+        } else {
+            d = {f.scaled, static_cast<long>(f.digits) - static_cast<long>(f.fraction) - 15, q + f.end};
+            if (f.more) {
+                // The rest of the digits, eight at a time; past 19 the
+                // mantissa is no longer exact, and leading zeros may have
+                // counted.
+                long digits = 15;
+                d.end = takeDigits(q + 16, d.mantissa, digits);
+                d.power -= digits - 15;
+                if (digits > 19 && !longDecimal(q, d))
+                    return false;
+            }
         }
         if (!fieldEnd(d))
             return false;
@@ -1138,10 +1141,12 @@ struct alignas(64) Stretch {
     }
 
     // Reads the stretch into `tally` until it ends, stop() turns true, or
-    // the tally refuses a record; `tick` is called now and then, and
-    // `readPast` once when the stretch reads on past its end.
-    template <class Tally, class Stop, class Tick, class ReadPast>
-    void read(Tally &tally, int capacity, Stop stop, Tick tick, ReadPast readPast)
+    // the tally refuses a record; `tick` is called now and then. `last` is
+    // called once the work of the stretches after this one cannot be used:
+    // when it reads on past its end, or its tally refuses a record (the
+    // load fails).
+    template <class Tally, class Stop, class Tick, class Last>
+    void read(Tally &tally, int capacity, Stop stop, Tick tick, Last last)
     {
         bool refused = false;
         auto keep = [&](double x, int number, double y, bool spanned, long long start) {
@@ -1167,9 +1172,9 @@ struct alignas(64) Stretch {
             const bool more = !refused && next(x, number, y) &&
                               keep(x, number, y, scanner->spanned(), scanner->recordStart());
             taken += more;
-            if (!cutHolds && !told) {
+            if ((!cutHolds || refused) && !told) {
                 told = true;
-                readPast();
+                last();
             }
             // Published now and then only: cores writing one cache line
             // for every record would cost more than the reading.
@@ -1460,21 +1465,16 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         try {
             for (int k = 1; k < count; ++k)
                 team.run([&, k] {
-                    Tally<PointBlocks> &tally = *tails[static_cast<size_t>(k - 1)];
                     stretches[static_cast<size_t>(k)]->read(
-                        tally, data->max_kinds,
+                        *tails[static_cast<size_t>(k - 1)], data->max_kinds,
                         [&] { return stopFrom.load(std::memory_order_relaxed) <= k || cancelled(); }, [] {},
                         [&] { lowerTo(stopFrom, k + 1); });
-                    if (tally.tooMany || tally.noMemory)
-                        lowerTo(stopFrom, k + 1);
                 });
             first.read(head, data->max_kinds, cancelled, readAll, [&] { lowerTo(stopFrom, 1); });
         } catch (...) {
             stopFrom = 0;
             throw;
         }
-        if (head.tooMany || head.noMemory)
-            lowerTo(stopFrom, 1);
         team.join();
     }
     if (cancelled()) {
