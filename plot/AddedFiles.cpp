@@ -137,7 +137,7 @@ std::string quoted(const char *path)
 std::string whyNotRead(LoadOutcome outcome, const char *path)
 {
     switch (outcome) {
-    case LoadOutcome::CannotOpen: return fileProblemReason(checkAfterFailedOpen(path), path);
+    case LoadOutcome::CannotOpen: return "파일을 열 수 없습니다" + quoted(path); // said by the load's check
     case LoadOutcome::Cancelled: return "읽기를 취소했습니다" + quoted(path);
     case LoadOutcome::TooManyNumbers:
         return "번호 종류가 " + std::to_string(PLOTQUENFY_CAPACITY) + "개를 넘습니다" + quoted(path);
@@ -158,18 +158,21 @@ std::string readWhole(int key)
     if (!a)
         return "겹쳐 볼 파일에서 빠졌습니다";
     const std::string path = a->path;
-    const FileCheck check = checkListFile(path.c_str());
-    if (check.problem != FileProblem::None && !(g_follow && check.problem == FileProblem::Empty))
-        return fileProblemReason(check, path.c_str());
     Store fresh(PLOTQUENFY_CAPACITY);
     if (!fresh.ok())
         return whyNotRead(LoadOutcome::NoMemory, path.c_str());
     std::unique_ptr<ListFollower> follower;
     if (g_follow)
         follower = std::make_unique<ListFollower>();
-    const LoadReport report = loadBesideTheWindow(fresh.get(), path.c_str(), follower.get());
-    if (report.outcome != LoadOutcome::Loaded)
-        return whyNotRead(report.outcome, path.c_str());
+    const BesideLoad load = loadBesideTheWindow(fresh.get(), path.c_str(), follower.get());
+    // An empty file is followed all the same: a logger may just have made it.
+    FileCheck problem = load.check;
+    if (!follower && onlyBlanks(load.report))
+        problem.problem = FileProblem::Empty;
+    if (problem.problem != FileProblem::None)
+        return fileProblemReason(problem, path.c_str());
+    if (load.report.outcome != LoadOutcome::Loaded)
+        return whyNotRead(load.report.outcome, path.c_str());
     a = find(key);
     if (!a)
         return "겹쳐 볼 파일에서 빠졌습니다";

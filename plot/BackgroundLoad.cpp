@@ -31,7 +31,8 @@ public:
             shown_ = true;
             SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 1);
         }
-        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        // Nothing told yet (the file still opening): nothing done yet.
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 0;
         if (percent == percent_ && note == note_)
             return;
         percent_ = percent;
@@ -78,13 +79,11 @@ long long g_mostPoints = INT_MAX;
 
 } // namespace
 
-// Reads `path` into `fresh` (set up, empty) on a thread of its own while
-// the event loop runs here; `follower`, when given, reads it for following.
-// Gives the load's report once the thread is done.
-LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower)
+BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower)
 {
     Loading loading;
-    LoadReport report;
+    BesideLoad result;
+    LoadReport &report = result.report;
     const auto progress = [&loading](long long done, long long total) {
         loading.done.store(done, std::memory_order_relaxed);
         loading.total.store(total, std::memory_order_relaxed);
@@ -103,6 +102,8 @@ LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *f
                 options.cancel = &loading.cancel;
                 report = loadListFile(fresh, name.c_str(), progress, options);
             }
+            if (report.outcome == LoadOutcome::CannotOpen)
+                result.check = checkAfterFailedOpen(name.c_str());
         } catch (const std::bad_alloc &) {
             // The reading itself ran out of memory (a buffer for a huge field).
             report.outcome = LoadOutcome::NoMemory;
@@ -119,7 +120,7 @@ LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *f
         reader = std::thread(work);
     } catch (const std::system_error &) {
         report.outcome = LoadOutcome::NoMemory; // no room for the thread's stack
-        return report;
+        return result;
     }
     g_loading = &loading;
     {
@@ -136,7 +137,7 @@ LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *f
     }
     reader.join();
     g_loading = nullptr;
-    return report;
+    return result;
 }
 
 

@@ -5,16 +5,26 @@
 
 #include "ListFollow.h"
 #include "ListLoader.h"
+#include "StatusText.h"
 
 #include <string>
 
 namespace quenfy {
 
+// What a load beside the window came to: its report and, for a file that
+// did not open (CannotOpen), why not.
+struct BesideLoad {
+    LoadReport report;
+    FileCheck check;
+};
+
 // Reads `path` into `fresh` (set up, empty) on a thread of its own while
 // the event loop runs here; `follower`, when given, reads it for following.
 // Gives the load's report once the thread is done. Memory running out
-// while reading is reported as NoMemory.
-LoadReport loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower);
+// while reading is reported as NoMemory. Nothing of the file is opened or
+// read on this thread, so a file that answers slowly never holds the
+// window, and its load can be cancelled like any other.
+BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower);
 
 // Whether a load is under way; stopping it (it then ends Cancelled).
 bool loadUnderWay();

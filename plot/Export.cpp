@@ -167,15 +167,10 @@ std::string savePicture(const ExportRequest &request, const std::vector<int> &nu
 std::vector<int> loadNumbers(const ExportRequest &request, std::string &why)
 {
     const char *path = request.file.c_str();
-    const FileCheck check = checkListFile(path);
-    if (check.problem != FileProblem::None) {
-        why = fileProblemReason(check, path);
-        return {};
-    }
     const int loads = Quenfy_Load_Count();
     Process_Quenfy_Data(&qfydata, path, -1);
     if (Quenfy_Load_Count() == loads) {
-        why = "파일을 읽지 못했습니다 (\"" + request.file + "\")";
+        why = lastLoadProblem().empty() ? "파일을 읽지 못했습니다 (\"" + request.file + "\")" : lastLoadProblem();
         return {};
     }
     if (qfydata.num_kinds == 0) {
@@ -204,11 +199,6 @@ bool loadAdded(const ExportRequest &request, const std::vector<int> &numbers, st
 {
     for (std::size_t k = 0; k < request.added.size(); ++k) {
         const char *path = request.added[k].c_str();
-        const FileCheck check = checkListFile(path);
-        if (check.problem != FileProblem::None) {
-            why = fileProblemReason(check, path);
-            return false;
-        }
         why = addFile(path);
         if (!why.empty())
             return false;

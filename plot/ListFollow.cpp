@@ -229,6 +229,16 @@ ListFollower::Read ListFollower::readFrom(QFYDATA *data, std::FILE *file, long l
     ListScanner scanner(file, static_cast<size_t>(std::clamp(size - from + 1, 1LL << 12, 1LL << 20)));
     if (!scanner.seek(from))
         return Read::Ok; // nothing to be read there
+    // A first reading is stopped and tells its progress between reads as
+    // well: blanks or a slow file may bring no record for a long while.
+    bool stopped = false;
+    if (cancel_ || progress_)
+        scanner.beforeEachRead([&](long long at) {
+            if (progress_ && *progress_)
+                (*progress_)(std::min(at, size), size);
+            stopped = cancel_ && cancel_->load(std::memory_order_relaxed);
+            return !stopped;
+        });
     dropped_ = settled_.dropped;
     spanning_ = settled_.spanning;
     firstSpanning_ = settled_.firstSpanning;
@@ -264,6 +274,8 @@ ListFollower::Read ListFollower::readFrom(QFYDATA *data, std::FILE *file, long l
                 (*progress_)(std::min(scanner.consumed(), size), size);
         }
     }
+    if (stopped)
+        result = Read::Cancelled;
     end_ = scanner.consumed();
     dropped_ = settled_.dropped + scanner.dropped();
     if (records == 0)

@@ -121,6 +121,10 @@ bool ListScanner::refill()
             return false;
         buf_.resize(end_ * 2 + kPad);
     }
+    if (beforeRead_ && !beforeRead_(consumed())) {
+        eof_ = true;
+        return false;
+    }
     const size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - kPad - end_, file_);
     end_ += n;
     buf_[end_] = '\0';
@@ -1162,6 +1166,13 @@ struct alignas(64) Stretch {
         int number;
         long long seen = 0;
         bool told = false;
+        // Between reads too: blanks or a slow file may bring no record for
+        // a long while.
+        scanner->beforeEachRead([&](long long at) {
+            consumed.store(at - begin, std::memory_order_relaxed);
+            tick();
+            return !stop();
+        });
         while (!stop()) {
             // The common records, as far as the buffer goes, straight into
             // the tally; the stop at the stretch's end is left to next(),
@@ -1186,9 +1197,38 @@ struct alignas(64) Stretch {
             if (!more)
                 break;
         }
+        scanner->beforeEachRead({});
         tally.dropped = scanner->dropped();
     }
 };
+
+} // namespace
+
+namespace {
+
+// A file that answers slowly, for tests: each read waits first and gives
+// at most a few bytes.
+std::atomic<int> g_slowMilliseconds{0};
+std::atomic<size_t> g_slowMost{0};
+
+std::FILE *slowStream(int fd)
+{
+    cookie_io_functions_t io{};
+    io.read = [](void *cookie, char *buf, size_t size) -> ssize_t {
+        usleep(static_cast<useconds_t>(g_slowMilliseconds.load()) * 1000);
+        const size_t most = g_slowMost.load();
+        return ::read(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), buf, most ? std::min(size, most) : size);
+    };
+    io.seek = [](void *cookie, off64_t *offset, int whence) -> int {
+        const off_t at = ::lseek(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), *offset, whence);
+        if (at < 0)
+            return -1;
+        *offset = at;
+        return 0;
+    };
+    io.close = [](void *cookie) { return ::close(static_cast<int>(reinterpret_cast<intptr_t>(cookie))); };
+    return fopencookie(reinterpret_cast<void *>(static_cast<intptr_t>(fd)), "rb", io);
+}
 
 } // namespace
 
@@ -1221,16 +1261,26 @@ OpenedFile openRegularFile(const char *path)
             return fail(OpenFailure::Folder, 0);
         return st.st_mode ? fail(OpenFailure::NotRegular, 0) : fail(OpenFailure::CannotOpen, error);
     }
-    // Reads of a regular file do not wait either way; blocking again, a
-    // read is a plain read.
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || !(opened.file = fdopen(fd, "rb"))) {
+    // O_NONBLOCK stays: reads of a file on disk never wait for bytes to
+    // come anyway, and one of /proc that gives them as they arise
+    // (/proc/kmsg) then ends where there are no more, instead of waiting
+    // for ever. The stream takes the error for the end of the file.
+    opened.file = g_slowMilliseconds > 0 ? slowStream(fd) : fdopen(fd, "rb");
+    if (!opened.file) {
         const int error = errno;
         ::close(fd);
         return fail(OpenFailure::CannotOpen, error);
     }
     return opened;
 }
+
+namespace testing {
+void slowReads(int milliseconds, size_t most)
+{
+    g_slowMost = most;
+    g_slowMilliseconds = milliseconds;
+}
+} // namespace testing
 
 long long lineEndsBefore(const char *path, long long offset)
 {
@@ -1450,15 +1500,16 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
         // read past its end (their work is not used), or after one whose
         // tally refused a record (the load fails, or is not theirs).
         std::atomic<int> stopFrom{count};
-        // The bytes read by the stretches whose work counts, never more
-        // than the file nor less than told before.
+        // The bytes read by the stretches whose work counts, never less
+        // than told before; the whole file only once the reading is over
+        // (a read may still find more at the end).
         long long told = 0;
         const auto readAll = [&] {
             long long read = 0;
             const int counted = std::min(count, stopFrom.load(std::memory_order_relaxed));
             for (int k = 0; k < counted; ++k)
                 read += stretches[static_cast<size_t>(k)]->consumed.load(std::memory_order_relaxed);
-            told = std::max(told, std::min(read, size));
+            told = std::max(told, std::min(read, size - 1));
             tell(told);
         };
         Team team;

@@ -52,6 +52,12 @@ public:
     // Bytes taken from the file so far.
     long long consumed() const { return base_ + static_cast<long long>(pos_); }
 
+    // Called before each read of the file with consumed(); when it gives
+    // false the reading ends there, as at the end of the file. A stretch
+    // of blanks or a slow file thus never keeps a reading from its
+    // progress and its stop, however few records come.
+    void beforeEachRead(std::function<bool(long long consumed)> go) { beforeRead_ = std::move(go); }
+
 private:
     enum class Field { Ok, Bad, More };
     bool refill();
@@ -70,6 +76,7 @@ private:
     long long dropped_ = 0;
     bool spanned_ = false;
     long long recordStart_ = 0;
+    std::function<bool(long long)> beforeRead_;
 };
 
 enum class LoadOutcome {
@@ -139,9 +146,10 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
 // Opens the file at `path` (code page 949) for reading when it is a
 // regular file. Neither the open nor any read waits on another program: a
 // named pipe, a socket or a device is refused (NotRegular) without being
-// waited on. Files of /proc that give size 0 are regular and are read to
-// their end. On failure the file is null and `error` holds errno for
-// CannotOpen.
+// waited on, and reads do not wait for bytes to come: a file of /proc that
+// gives its bytes as they arise (/proc/kmsg) ends where no more are there.
+// Files of /proc that give size 0 are regular and are read to their end.
+// On failure the file is null and `error` holds errno for CannotOpen.
 enum class OpenFailure { None, CannotOpen, Folder, NotRegular };
 struct OpenedFile {
     std::FILE *file = nullptr;
@@ -152,5 +160,12 @@ OpenedFile openRegularFile(const char *path);
 
 // Line ends (LF) among the first `offset` bytes of the file at `path`.
 long long lineEndsBefore(const char *path, long long offset);
+
+namespace testing {
+// A file that answers slowly (a network or user-space file system): every
+// read of a file opened by openRegularFile from now on first waits
+// `milliseconds` and gives at most `most` bytes. 0 and 0: reads as usual.
+void slowReads(int milliseconds, size_t most);
+} // namespace testing
 
 } // namespace quenfy

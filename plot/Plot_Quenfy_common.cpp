@@ -51,8 +51,9 @@ bool g_withoutWindow = false;
     std::exit(0);
 }
 
-// Whether the last load was cancelled.
+// Whether the last load was cancelled; why the last path gave nothing to load.
 bool g_lastCancelled = false;
+std::string g_lastProblem;
 
 // What the status line says of the last load; the number shown is added
 // to it whenever one is plotted.
@@ -189,31 +190,35 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         Quenfy_Refuse_While_Loading(path);
         return;
     }
-    // A path that gives nothing to load (none, unreadable, a folder, no
-    // regular file, an empty file) changes nothing but the status line,
-    // which says why. An empty file is followed all the same: a logger may
-    // just have made it.
-    const quenfy::FileCheck check = quenfy::checkListFile(path);
-    if (check.problem != quenfy::FileProblem::None && !(g_followOn && check.problem == quenfy::FileProblem::Empty)) {
-        showStatus(quenfy::fileProblemText(check, path));
-        return;
-    }
     g_lastCancelled = false;
+    g_lastProblem.clear();
     const std::string name = path; // `path` may be a text that changes meanwhile
     QFYDATA fresh{};
     Initialize_Quenfy_Data(&fresh, data->max_kinds);
     std::unique_ptr<quenfy::ListFollower> follower;
     if (g_followOn)
         follower = std::make_unique<quenfy::ListFollower>();
-    const quenfy::LoadReport report = quenfy::loadBesideTheWindow(&fresh, name.c_str(), follower.get());
+    // Even the first look at the file is taken beside the window.
+    const quenfy::BesideLoad load = quenfy::loadBesideTheWindow(&fresh, name.c_str(), follower.get());
+    const quenfy::LoadReport &report = load.report;
     path = name.c_str();
-    switch (report.outcome) {
-    case quenfy::LoadOutcome::CannotOpen: {
-        // Gone, locked or changed since the check a moment ago.
+    // A path that gives nothing to load (none, unreadable, a folder, no
+    // regular file, an empty file) changes nothing but the status line,
+    // which says why. An empty file is followed all the same: a logger may
+    // just have made it.
+    quenfy::FileCheck problem = load.check;
+    if (!follower && quenfy::onlyBlanks(report))
+        problem.problem = quenfy::FileProblem::Empty;
+    if (problem.problem != quenfy::FileProblem::None) {
         Finish_Quenfy_Data(&fresh);
-        showStatus(quenfy::fileProblemText(quenfy::checkAfterFailedOpen(path), path));
+        g_lastProblem = quenfy::fileProblemReason(problem, path);
+        showStatus(quenfy::fileProblemText(problem, path));
         return;
     }
+    switch (report.outcome) {
+    case quenfy::LoadOutcome::CannotOpen:
+        Finish_Quenfy_Data(&fresh); // said above
+        return;
     case quenfy::LoadOutcome::Cancelled:
         Finish_Quenfy_Data(&fresh);
         g_lastCancelled = true;
@@ -368,7 +373,7 @@ void rereadFollowed(QFYDATA *data)
     QFYDATA fresh{};
     Initialize_Quenfy_Data(&fresh, data->max_kinds);
     auto follower = std::make_unique<quenfy::ListFollower>();
-    const quenfy::LoadReport report = quenfy::loadBesideTheWindow(&fresh, path.c_str(), follower.get());
+    const quenfy::LoadReport report = quenfy::loadBesideTheWindow(&fresh, path.c_str(), follower.get()).report;
     if (report.outcome != quenfy::LoadOutcome::Loaded) {
         Finish_Quenfy_Data(&fresh);
         if (report.outcome == quenfy::LoadOutcome::CannotOpen) {
@@ -514,6 +519,11 @@ void Quenfy_Without_Window(int on)
 }
 
 namespace quenfy {
+
+const std::string &lastLoadProblem()
+{
+    return g_lastProblem;
+}
 
 bool plotAddedFileBeside()
 {

@@ -52,7 +52,13 @@ int Quenfy_Load_Count(void);
 // comes; a file cut short or replaced is read whole again.
 void Follow_Quenfy_Data(QFYDATA *data, int on);
 
+#include <string>
+
 namespace quenfy {
+// Why the last path given to Process_Quenfy_Data gave nothing to load
+// (the reason and the path, as the status line said it); empty when it
+// loaded, or failed otherwise.
+const std::string &lastLoadProblem();
 // Draws the number the selector shows, as picked (nothing while it is empty).
 void plotSelectedNumber();
 // After a file was added beside the main one: its plots drawn beside those

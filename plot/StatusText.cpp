@@ -63,11 +63,6 @@ std::string folderOf(const char *path)
     return slash == 0 ? "/" : p.substr(0, slash);
 }
 
-bool blank(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 } // namespace
 
 ValueRange rangeOf(const double *v, long long n)
@@ -182,33 +177,30 @@ FileCheck checkListFile(const char *path)
 {
     FileCheck check;
     const OpenedFile opened = openRegularFile(path);
-    std::FILE *file = opened.file;
-    if (!file) {
-        check.problem = opened.failure == OpenFailure::Folder       ? FileProblem::Folder
-                        : opened.failure == OpenFailure::NotRegular ? FileProblem::NotRegular
-                                                                    : FileProblem::CannotOpen;
-        check.error = opened.error;
-        // Nothing of that name, because its folder is missing: the folder
-        // is what a person has to look for.
-        if (check.problem == FileProblem::CannotOpen && check.error == ENOENT) {
-            const std::string folder = folderOf(path);
-            if (!folder.empty() && !AnsiExists(folder.c_str()))
-                check.error = ENOTDIR;
-        }
+    if (opened.file) {
+        // Whether it holds anything is for the load to find: a read may
+        // take long, and the load reads beside the window.
+        std::fclose(opened.file);
         return check;
     }
-    {
-        // Empty up to the first byte that is not a blank: for any file with
-        // data, that is its first few bytes.
-        int c;
-        while ((c = std::getc(file)) != EOF && blank(c)) {
-        }
-        if (c == EOF)
-            check.problem = std::ferror(file) ? FileProblem::CannotOpen : FileProblem::Empty;
-        check.error = std::ferror(file) ? errno : 0;
+    check.problem = opened.failure == OpenFailure::Folder       ? FileProblem::Folder
+                    : opened.failure == OpenFailure::NotRegular ? FileProblem::NotRegular
+                                                                : FileProblem::CannotOpen;
+    check.error = opened.error;
+    // Nothing of that name, because its folder is missing: the folder
+    // is what a person has to look for.
+    if (check.problem == FileProblem::CannotOpen && check.error == ENOENT) {
+        const std::string folder = folderOf(path);
+        if (!folder.empty() && !AnsiExists(folder.c_str()))
+            check.error = ENOTDIR;
     }
-    std::fclose(file);
     return check;
+}
+
+bool onlyBlanks(const LoadReport &report)
+{
+    // Any byte that is no blank starts a field: a record, or one dropped.
+    return report.outcome == LoadOutcome::Loaded && report.records == 0 && report.dropped == 0;
 }
 
 namespace {

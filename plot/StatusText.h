@@ -76,7 +76,11 @@ struct FileCheck {
     FileProblem problem = FileProblem::None;
     int error = 0; // errno, for CannotOpen
 };
+// Whether `path` opens as a regular file, and why not. It reads nothing:
+// whether the file is empty is told by its load (onlyBlanks).
 FileCheck checkListFile(const char *path);
+// Whether a load found the file empty: nothing but blanks and line ends.
+bool onlyBlanks(const LoadReport &report);
 std::string fileProblemText(const FileCheck &check, const char *path);
 // Why a load could not open `path` that a check a moment before found
 // loadable: the check again, or, if it still finds no problem, the file gone.
