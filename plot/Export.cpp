@@ -24,6 +24,7 @@
 #include <strings.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quenfy {
@@ -220,6 +221,30 @@ bool loadAdded(const ExportRequest &request, const std::vector<int> &numbers, st
                               request.added[k] + "\")\n");
     }
     return true;
+}
+
+// Whether `a` and `b` (code page 949 names) are one file, however each is
+// spelled: "./", "..", links and hard links all lead to one device and inode.
+bool sameFile(const std::string &a, const std::string &b)
+{
+    const auto nameA = utf8Of(a), nameB = utf8Of(b);
+    struct stat infoA, infoB;
+    return nameA && nameB && ::stat(nameA->c_str(), &infoA) == 0 && ::stat(nameB->c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+}
+
+// Why OUT must not be written: it is one of the files to read. Checked
+// before anything is read or written, as the output would replace the
+// very data it comes from.
+std::string outputIsAnInput(const ExportRequest &request)
+{
+    std::vector<std::string> inputs{request.file};
+    inputs.insert(inputs.end(), request.added.begin(), request.added.end());
+    for (const std::string &input : inputs)
+        if (sameFile(request.out, input))
+            return "저장할 파일 \"" + request.out + "\"이(가) 읽을 데이터 파일 \"" + input +
+                   "\"과(와) 같은 파일이라 저장하지 않습니다";
+    return {};
 }
 
 // Qt asks for the user's runtime folder as it starts, and says on standard
@@ -453,6 +478,8 @@ int exportWithoutWindow(int argc, char *argv[])
     if (!arguments.error.empty())
         return fail(arguments.error);
     const ExportRequest &request = arguments.request;
+    if (const std::string why = outputIsAnInput(request); !why.empty())
+        return fail(why);
     // No display is needed, whatever the environment holds.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     useRuntimeFolder();

@@ -1206,8 +1206,8 @@ struct alignas(64) Stretch {
 
 namespace {
 
-// A file that answers slowly, for tests: each read waits first and gives
-// at most a few bytes.
+// A file that answers slowly, for tests: `most` bytes every so many
+// milliseconds.
 std::atomic<int> g_slowMilliseconds{0};
 std::atomic<size_t> g_slowMost{0};
 
@@ -1215,9 +1215,13 @@ std::FILE *slowStream(int fd)
 {
     cookie_io_functions_t io{};
     io.read = [](void *cookie, char *buf, size_t size) -> ssize_t {
-        usleep(static_cast<useconds_t>(g_slowMilliseconds.load()) * 1000);
-        const size_t most = g_slowMost.load();
-        return ::read(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), buf, most ? std::min(size, most) : size);
+        // The stream asks for a few kilobytes at a time: each waits its
+        // share of the time the file takes for `most` bytes.
+        const size_t most = std::max<size_t>(g_slowMost.load(), 1);
+        const size_t n = std::min(size, most);
+        usleep(static_cast<useconds_t>(1000.0 * g_slowMilliseconds.load() * static_cast<double>(n) /
+                                       static_cast<double>(most)));
+        return ::read(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), buf, n);
     };
     io.seek = [](void *cookie, off64_t *offset, int whence) -> int {
         const off_t at = ::lseek(static_cast<int>(reinterpret_cast<intptr_t>(cookie)), *offset, whence);

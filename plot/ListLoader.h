@@ -162,9 +162,9 @@ OpenedFile openRegularFile(const char *path);
 long long lineEndsBefore(const char *path, long long offset);
 
 namespace testing {
-// A file that answers slowly (a network or user-space file system): every
-// read of a file opened by openRegularFile from now on first waits
-// `milliseconds` and gives at most `most` bytes. 0 and 0: reads as usual.
+// A file that answers slowly (a network or user-space file system): files
+// opened by openRegularFile from now on give at most `most` bytes at a
+// time, `milliseconds` for each such answer. 0 and 0: reads as usual.
 void slowReads(int milliseconds, size_t most);
 } // namespace testing
 

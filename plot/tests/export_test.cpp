@@ -24,6 +24,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,6 +186,58 @@ TEST_F(ExportTest, RefusesEveryFaultyRequestAndLeavesNoFile)
     }
     EXPECT_EQ(readAll(png), "earlier picture");
     EXPECT_EQ(readAll(csv), "earlier points");
+}
+
+// OUT that names a file to be read, however it is spelled, is refused
+// before anything is read or written: the data stay as they were.
+TEST_F(ExportTest, NeverWritesOverAFileItReads)
+{
+    const std::string csv = write("d.csv", kRecords), png = write("d.png", kRecords);
+    const std::string other = write("other.list", kRecords);
+    ASSERT_EQ(symlink(csv.c_str(), (dir + "/link.csv").c_str()), 0);
+    ASSERT_EQ(link(csv.c_str(), (dir + "/hard.csv").c_str()), 0);
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+    const struct {
+        const char *name;
+        std::vector<std::string> args; // run in `dir`
+    } cases[] = {
+        {"OUT is FILE", {"--export", "d.csv", "d.csv"}},
+        {"a picture over FILE", {"--export", "d.png", "d.png"}},
+        {"OUT spelled with ./", {"--export", "./d.csv", "d.csv"}},
+        {"OUT spelled with ..", {"--export", "sub/../d.csv", csv}},
+        {"OUT a link to FILE", {"--export", "link.csv", "d.csv"}},
+        {"OUT a hard link of FILE", {"--export", "hard.csv", "d.csv"}},
+        {"OUT a further FILE", {"--export", "d.csv", "other.list", "d.csv"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("같은 파일이라 저장하지 않습니다"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(readAll(csv), kRecords);
+        EXPECT_EQ(readAll(png), kRecords);
+        EXPECT_EQ(readAll(other), kRecords);
+    }
+    struct stat info;
+    ASSERT_EQ(lstat((dir + "/link.csv").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// A file of /proc that gives its bytes as they arise is read as far as
+// there are bytes, and the command ends.
+TEST_F(ExportTest, AFileThatWouldWaitForEverEnds)
+{
+    const int fd = open("/proc/kmsg", O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        GTEST_SKIP() << "/proc/kmsg cannot be read here";
+    close(fd);
+    const std::string out = dir + "/out/k.csv";
+    const Outcome r = run({"--export", out, "/proc/kmsg"});
+    EXPECT_NE(r.status, -1) << "it never ended";
+    if (r.status != 0) {
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
 }
 
 // The CSV's records, each number's points as the loader stores them.

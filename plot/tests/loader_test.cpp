@@ -1,5 +1,6 @@
 // The ".list" loader: fixture files for what a real file holds, and a
 // differential check against glibc's fscanf on generated inputs.
+#include "ListFollow.h"
 #include "ListLoader.h"
 #include "StoreGuard.h"
 
@@ -521,6 +522,45 @@ TEST(ListLoader, MorePointsForANumberThanItsCountHoldsIsNoMemory)
 
 // A cancel from another thread ends the reading at once, in one stretch or
 // two, at any moment of it.
+// Line ends before the first record (a logger that wrote blank lines for
+// a while) bring no record for a long time: the reading tells its progress
+// and stops on a cancel all the same, a first reading for following too.
+TEST(ListLoader, BlanksBeforeTheFirstRecordStillTellAndStop)
+{
+    const long long blanks = 40LL << 20;
+    TempFile file(std::string(static_cast<size_t>(blanks), '\n') + "1 2 3\n");
+    for (const bool following : {false, true})
+        for (const bool cancelling : {false, true}) {
+            SCOPED_TRACE(std::string(following ? "following" : "loading") + (cancelling ? ", cancelled" : ""));
+            StoreGuard store;
+            std::atomic<bool> cancel{false};
+            long long told = 0, last = 0;
+            const quenfy::LoadProgress progress = [&](long long done, long long) {
+                told += done > 0 && done < blanks;
+                last = done;
+                if (cancelling && done > 0)
+                    cancel = true;
+            };
+            quenfy::LoadReport report;
+            quenfy::ListFollower follower;
+            if (following) {
+                report = follower.start(&store.data, file.path().c_str(), progress, &cancel);
+            } else {
+                quenfy::LoadOptions options;
+                options.cancel = &cancel;
+                report = quenfy::loadListFile(&store.data, file.path().c_str(), progress, options);
+            }
+            if (cancelling) {
+                EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Cancelled);
+                EXPECT_LT(last, blanks / 2) << "read on after the cancel";
+            } else {
+                EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+                EXPECT_EQ(report.records, 1);
+                EXPECT_GE(told, 8) << "no progress among the blanks";
+            }
+        }
+}
+
 TEST(ListLoader, ACancelledLoadEndsCancelled)
 {
     std::string content;

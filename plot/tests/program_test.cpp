@@ -1,6 +1,7 @@
 // Plot_Quenfy from its entry: the program runs its own event loop while a
 // script types, clicks, picks and drops as a person would, then closes it.
 #include "Compare.h"
+#include "ListLoader.h"
 #include "Plot_Quenfy_common.h"
 #include "Settings.h"
 #include "graph/GraphWidget.h"
@@ -17,6 +18,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -1064,6 +1066,58 @@ TEST_F(ProgramTest, WhileAFileLoadsTheGraphKeepsWhatItShowedWithItsTitle)
         EXPECT_EQ(painted.back(), loaded);
         for (const Painted &p : painted)
             EXPECT_TRUE(p == earlier || p == loaded) << p.title << " with " << p.points << " points";
+    });
+}
+
+// A file that answers slowly (a network or user-space file system) is
+// opened, looked at and read beside the window: the window paints, the
+// progress shows, and 취소 takes effect at the file's next answer.
+TEST_F(ProgramTest, AFileThatAnswersSlowlyNeverHoldsTheWindow)
+{
+    const std::string first = write("a.list", "0 1 0\n1 1 1\n");
+    // Line ends first, as a logger may write them: nothing to plot for long.
+    const std::string slow = write("slow.list", std::string(8 << 20, '\n') + "0 7 1\n");
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    struct Usual {
+        ~Usual() { quenfy::testing::slowReads(0, 0); }
+    } usual;
+    runProgram([&] {
+        typePath(first);
+        pressPlot();
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        graph->installEventFilter(&paints);
+        // Each answer after 50 ms, 256 KiB at most: 1.6 s for the file.
+        quenfy::testing::slowReads(50, 256 << 10);
+        std::string progress;
+        QElapsedTimer sinceCancel;
+        const auto ran = whileLoading([&] {
+            const int before = paints.count;
+            graph->update();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > before; }, 1000)) << "the window does not paint";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return statusShown() != "읽는 중... 0%"; }, 1000));
+            progress = statusShown();
+            sinceCancel.start();
+            QTest::mouseClick(control<QPushButton>(PANEL_CANCEL), Qt::LeftButton);
+        });
+        QElapsedTimer loading;
+        loading.start();
+        typePath(slow);
+        pressPlot();
+        const qint64 took = loading.elapsed();
+        ASSERT_TRUE(*ran) << "the progress and its button never showed";
+        EXPECT_EQ(progress.rfind("읽는 중... ", 0), 0u) << progress;
+        EXPECT_LT(sinceCancel.elapsed(), 700) << "the cancel waited for more than the next answer";
+        EXPECT_LT(took, 1600) << "read to its end";
+        EXPECT_EQ(statusShown(), "읽기를 취소했습니다 (\"" + slow + "\"). 그래프는 바뀌지 않았습니다.");
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1"}));
+        graph->removeEventFilter(&paints);
     });
 }
 
