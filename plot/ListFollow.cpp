@@ -3,6 +3,7 @@
 #include "platform/AnsiFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +60,61 @@ void removeEntry(QFYDATA *data, int i)
 std::vector<int> numbersOf(const QFYDATA *data)
 {
     return std::vector<int>(data->numbers, data->numbers + data->num_kinds);
+}
+
+// A stream over `bytes`, which a look read from the file offset `from`: it
+// seeks and reads as the file did, by the file's offsets, and ends where
+// the bytes end.
+struct Looked {
+    const std::string *bytes;
+    long long from, at;
+};
+
+std::FILE *memoryStream(long long from, const std::string &bytes)
+{
+    auto *looked = new (std::nothrow) Looked{&bytes, from, from};
+    if (!looked)
+        return nullptr;
+    cookie_io_functions_t io{};
+    io.read = [](void *cookie, char *buf, size_t size) -> ssize_t {
+        auto *l = static_cast<Looked *>(cookie);
+        const long long end = l->from + static_cast<long long>(l->bytes->size());
+        // The stream seeks to a block's start and passes over the bytes
+        // up to the offset asked for: those before the look are blanks,
+        // and nothing takes them.
+        if (l->at < l->from) {
+            const size_t n = static_cast<size_t>(std::min(l->from - l->at, static_cast<long long>(size)));
+            std::memset(buf, ' ', n);
+            l->at += static_cast<long long>(n);
+            return static_cast<ssize_t>(n);
+        }
+        const size_t n = static_cast<size_t>(std::clamp(end - l->at, 0LL, static_cast<long long>(size)));
+        if (n)
+            std::memcpy(buf, l->bytes->data() + (l->at - l->from), n);
+        l->at += static_cast<long long>(n);
+        return static_cast<ssize_t>(n);
+    };
+    io.seek = [](void *cookie, off64_t *offset, int whence) -> int {
+        auto *l = static_cast<Looked *>(cookie);
+        const long long base = whence == SEEK_SET   ? 0
+                               : whence == SEEK_CUR ? l->at
+                                                    : l->from + static_cast<long long>(l->bytes->size());
+        if (base + *offset < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        l->at = base + *offset;
+        *offset = l->at;
+        return 0;
+    };
+    io.close = [](void *cookie) {
+        delete static_cast<Looked *>(cookie);
+        return 0;
+    };
+    std::FILE *f = fopencookie(looked, "rb", io);
+    if (!f)
+        delete looked;
+    return f;
 }
 
 } // namespace
@@ -148,8 +204,76 @@ ListFollower::Step ListFollower::step(QFYDATA *data, bool readWhole)
     struct stat st {};
     if (!file || fstat(fileno(file.get()), &st) != 0)
         return Step::Gone;
-    const long long size = st.st_size;
-    if (st.st_dev != device_ || st.st_ino != inode_ || !sameTail(file.get(), size)) {
+    const bool same = st.st_dev == device_ && st.st_ino == inode_;
+    return stepFrom(data, same ? file.get() : nullptr, st.st_size, readWhole, nullptr);
+}
+
+ListFollower::LookRequest ListFollower::lookRequest() const
+{
+    LookRequest request;
+    request.path = path_;
+    request.from = std::max(0LL, std::min(settled_.offset, end_ - static_cast<long long>(tail_.size())));
+    request.most = end_ - request.from + kMostLooked;
+    if (lineWanted())
+        request.lineOf = firstSpanning_;
+    return request;
+}
+
+ListFollower::Look ListFollower::look(const LookRequest &request)
+{
+    Look look;
+    File file(openRegularFile(request.path.c_str()).file);
+    struct stat st {};
+    if (!file || fstat(fileno(file.get()), &st) != 0)
+        return look;
+    look.opened = true;
+    look.device = st.st_dev;
+    look.inode = st.st_ino;
+    look.size = st.st_size;
+    look.from = request.from;
+    if (std::fseek(file.get(), static_cast<long>(request.from), SEEK_SET) == 0) {
+        // To the end as it is when the read gets there, as a step reads.
+        look.bytes.reserve(static_cast<size_t>(std::clamp(look.size - request.from, 0LL, request.most)));
+        while (static_cast<long long>(look.bytes.size()) < request.most) {
+            const size_t at = look.bytes.size();
+            const size_t want =
+                static_cast<size_t>(std::min<long long>(1LL << 20, request.most - static_cast<long long>(at)));
+            look.bytes.resize(at + want);
+            const size_t got = std::fread(look.bytes.data() + at, 1, want, file.get());
+            look.bytes.resize(at + got);
+            if (got < want)
+                break;
+        }
+    }
+    if (request.lineOf >= 0) {
+        file.reset();
+        look.lineOf = request.lineOf;
+        look.lineEnds = lineEndsBefore(request.path.c_str(), request.lineOf);
+    }
+    return look;
+}
+
+ListFollower::Step ListFollower::step(QFYDATA *data, const Look &look)
+{
+    tableChanged_ = false;
+    kept_.clear();
+    if (!following())
+        return Step::Unchanged;
+    if (!look.opened)
+        return Step::Gone;
+    File file(memoryStream(look.from, look.bytes));
+    if (!file)
+        return Step::NoMemory;
+    const long long size = look.from + static_cast<long long>(look.bytes.size());
+    const bool same = look.device == device_ && look.inode == inode_ && look.size >= end_;
+    return stepFrom(data, same ? file.get() : nullptr, size, false, &look);
+}
+
+// `file` is null when it is another file now than the one followed.
+ListFollower::Step ListFollower::stepFrom(QFYDATA *data, std::FILE *file, long long size, bool readWhole,
+                                          const Look *look)
+{
+    if (!file || !sameTail(file, size)) {
         if (!readWhole)
             return Step::Replaced;
         const std::vector<int> before = numbersOf(data);
@@ -167,8 +291,15 @@ ListFollower::Step ListFollower::step(QFYDATA *data, bool readWhole)
         default: return Step::NoMemory;
         }
     }
-    if (size == end_)
-        return Step::Unchanged;
+    if (size == end_) {
+        if (!look || !lineWanted() || look->lineOf != firstSpanning_)
+            return Step::Unchanged;
+        // Only the report learnt something: the line a look counted.
+        finishReport(data, look);
+        for (int i = 0; i < data->num_kinds; ++i)
+            kept_.emplace_back(data->numbers[i], data->xy[i].num_points);
+        return Step::Appended;
+    }
     const std::vector<int> before = numbersOf(data);
     const LoadReport old = report_;
     rollBack(data);
@@ -176,12 +307,12 @@ ListFollower::Step ListFollower::step(QFYDATA *data, bool readWhole)
         kept_.emplace_back(data->numbers[i], data->xy[i].num_points);
     Read read = Read::NoMemory;
     try {
-        read = readFrom(data, file.get(), size);
+        read = readFrom(data, file, size);
     } catch (const std::bad_alloc &) {
         // As for points that find no room: what was read before stays.
     }
-    remember(file.get());
-    finishReport(data);
+    remember(file);
+    finishReport(data, look);
     tableChanged_ = numbersOf(data) != before;
     if (read == Read::TooMany)
         return Step::TooManyNumbers;
@@ -315,7 +446,7 @@ void ListFollower::remember(std::FILE *file)
         device_ = inode_ = 0; // cut short meanwhile: the next step reads it whole
 }
 
-void ListFollower::finishReport(QFYDATA *data)
+void ListFollower::finishReport(QFYDATA *data, const Look *look)
 {
     report_ = LoadReport{};
     for (int i = 0; i < data->num_kinds; ++i)
@@ -325,8 +456,15 @@ void ListFollower::finishReport(QFYDATA *data)
     if (firstSpanning_ < 0) {
         firstSpanningLine_ = 0;
     } else if (lineOf_ != firstSpanning_) {
-        firstSpanningLine_ = 1 + lineEndsBefore(path_.c_str(), firstSpanning_);
-        lineOf_ = firstSpanning_;
+        if (look && look->lineOf == firstSpanning_) {
+            firstSpanningLine_ = 1 + look->lineEnds;
+            lineOf_ = firstSpanning_;
+        } else if (!look) {
+            firstSpanningLine_ = 1 + lineEndsBefore(path_.c_str(), firstSpanning_);
+            lineOf_ = firstSpanning_;
+        } else {
+            firstSpanningLine_ = 0; // the next look counts it
+        }
     }
     report_.firstSpanningLine = firstSpanningLine_;
 }

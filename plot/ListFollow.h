@@ -60,6 +60,36 @@ public:
     // reading does not hold it up.
     Step step(QFYDATA *data, bool readWhole = true);
 
+    // A step in two halves, so that nothing of the file is read where a
+    // slow file would hold things up: look() reads what the next step
+    // needs, on any thread, from a request taken here; step(data, look)
+    // then takes it in without reading anything and never reads the file
+    // whole (a file replaced ends Replaced). A look reads at most
+    // kMostLooked bytes: a file that grew by more is taken in over several
+    // steps. The line of the first record across lines is counted by the
+    // look after the step that found it (lineWanted() until then), and
+    // said by report() from then on; a step that learnt only that is
+    // Appended with every point kept.
+    struct LookRequest {
+        std::string path;
+        long long from = 0;    // where the bytes the step needs begin
+        long long most = 0;    // how many of them to read at most
+        long long lineOf = -1; // an offset whose line is wanted, or -1
+    };
+    struct Look {
+        bool opened = false;
+        unsigned long long device = 0, inode = 0;
+        long long size = 0;    // the file's size when it was opened
+        long long from = 0;    // the file offset of bytes[0]
+        std::string bytes;
+        long long lineOf = -1, lineEnds = 0; // line ends before lineOf
+    };
+    static constexpr long long kMostLooked = 64LL << 20;
+    LookRequest lookRequest() const;
+    bool lineWanted() const { return firstSpanning_ >= 0 && lineOf_ != firstSpanning_; }
+    static Look look(const LookRequest &request);
+    Step step(QFYDATA *data, const Look &look);
+
     // What a full load of the file, as far as it has been read, reports.
     const LoadReport &report() const { return report_; }
     // The points of `number` that the last step left as they were.
@@ -87,7 +117,10 @@ private:
     void rollBack(QFYDATA *data);
     bool sameTail(std::FILE *file, long long size) const;
     void remember(std::FILE *file);
-    void finishReport(QFYDATA *data);
+    // With a look: the line counted by it, if it is the one wanted; else
+    // counted here.
+    void finishReport(QFYDATA *data, const Look *look = nullptr);
+    Step stepFrom(QFYDATA *data, std::FILE *file, long long size, bool readWhole, const Look *look);
 
     std::string path_;
     unsigned long long device_ = 0, inode_ = 0;

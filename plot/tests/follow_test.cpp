@@ -53,7 +53,10 @@ std::string dump(const QFYDATA &data, const quenfy::LoadReport &report)
     return out.str();
 }
 
-class FollowTest : public ::testing::Test {
+// Stepped as the tests call it (reading the file where it steps), or as
+// the window does: a look reads the file, a step takes it in reading
+// nothing, and a file replaced is read whole again by start().
+class FollowTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
@@ -75,24 +78,44 @@ protected:
         return dump(full.data, report);
     }
     std::string followed() const { return dump(store.data, follower.report()); }
+    Step stepOnce(QFYDATA *data = nullptr)
+    {
+        data = data ? data : &store.data;
+        if (!GetParam())
+            return follower.step(data);
+        Step step = follower.step(data, quenfy::ListFollower::look(follower.lookRequest()));
+        if (step == Step::Replaced) {
+            const quenfy::LoadOutcome outcome = follower.start(data, path.c_str()).outcome;
+            step = outcome == quenfy::LoadOutcome::Loaded           ? Step::Reloaded
+                   : outcome == quenfy::LoadOutcome::TooManyNumbers ? Step::TooManyNumbers
+                                                                    : Step::NoMemory;
+        }
+        // The line of a record across lines comes with the next look.
+        if ((step == Step::Appended || step == Step::Unchanged) && follower.lineWanted()) {
+            const Step again = follower.step(data, quenfy::ListFollower::look(follower.lookRequest()));
+            EXPECT_EQ(again, Step::Appended);
+            EXPECT_FALSE(follower.lineWanted());
+        }
+        return step;
+    }
 
     std::string path;
     StoreGuard store;
     quenfy::ListFollower follower;
 };
 
-TEST_F(FollowTest, EveryByteAppendedAloneGivesAFullLoad)
+TEST_P(FollowTest, EveryByteAppendedAloneGivesAFullLoad)
 {
     ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
     for (size_t n = 1; n <= kAwkward.size(); ++n) {
         write(kAwkward.substr(n - 1, 1));
-        const Step step = follower.step(&store.data);
+        const Step step = stepOnce();
         ASSERT_TRUE(step == Step::Appended || step == Step::Unchanged) << "after byte " << n;
         ASSERT_EQ(followed(), fullLoad()) << "after " << n << " bytes: " << kAwkward.substr(0, n);
     }
 }
 
-TEST_F(FollowTest, StartedAtEveryCutTheRestAppendedInStepsGivesAFullLoad)
+TEST_P(FollowTest, StartedAtEveryCutTheRestAppendedInStepsGivesAFullLoad)
 {
     // Started on the file cut at every byte, then its rest in two steps
     // (the first one cut at every byte after).
@@ -102,15 +125,15 @@ TEST_F(FollowTest, StartedAtEveryCutTheRestAppendedInStepsGivesAFullLoad)
         ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
         ASSERT_EQ(followed(), fullLoad()) << "started at " << cut;
         write(kAwkward.substr(cut, second - cut));
-        follower.step(&store.data);
+        stepOnce();
         ASSERT_EQ(followed(), fullLoad()) << "started at " << cut << ", grown to " << second;
         write(kAwkward.substr(second));
-        follower.step(&store.data);
+        stepOnce();
         ASSERT_EQ(followed(), fullLoad()) << "started at " << cut << ", then whole";
     }
 }
 
-TEST_F(FollowTest, CutShortRewrittenOrReplacedIsReadWhole)
+TEST_P(FollowTest, CutShortRewrittenOrReplacedIsReadWhole)
 {
     const std::string other = path + ".new";
     struct Case {
@@ -130,21 +153,21 @@ TEST_F(FollowTest, CutShortRewrittenOrReplacedIsReadWhole)
         write(kAwkward, std::ios::trunc);
         ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
         c.change();
-        EXPECT_EQ(follower.step(&store.data), Step::Reloaded) << c.what;
+        EXPECT_EQ(stepOnce(), Step::Reloaded) << c.what;
         EXPECT_EQ(followed(), fullLoad()) << c.what;
         write("7 3 7\n");
-        follower.step(&store.data);
+        stepOnce();
         EXPECT_EQ(followed(), fullLoad()) << c.what << ", then appended to";
     }
 }
 
-TEST_F(FollowTest, ANumberPastTheTableStopsWithWhatCameBeforeIt)
+TEST_P(FollowTest, ANumberPastTheTableStopsWithWhatCameBeforeIt)
 {
     StoreGuard small(3);
     write("1 1 1\n2 2 2\n", std::ios::trunc);
     ASSERT_EQ(follower.start(&small.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
     write("3 3 3\n4 1 4\n5 9 5\n6 1 6\n");
-    EXPECT_EQ(follower.step(&small.data), Step::TooManyNumbers);
+    EXPECT_EQ(stepOnce(&small.data), Step::TooManyNumbers);
     EXPECT_EQ(follower.refusedNumber(), 9);
     const Series expected = {{1, {{1, 1}, {4, 4}}}, {2, {{2, 2}}}, {3, {{3, 3}}}};
     EXPECT_EQ(small.series(), expected);
@@ -152,14 +175,14 @@ TEST_F(FollowTest, ANumberPastTheTableStopsWithWhatCameBeforeIt)
     EXPECT_TRUE(follower.tableChanged());
 }
 
-TEST_F(FollowTest, AGrowingRecordIsTakenBackAndItsNumberWithIt)
+TEST_P(FollowTest, AGrowingRecordIsTakenBackAndItsNumberWithIt)
 {
     // "0" may become "0x5" or "0xg": the record, and with it a number only
     // it brought, are read again; the points before it stay.
     write("1 1 1\n2 4 0", std::ios::trunc);
     ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
     write("xg\n");
-    EXPECT_EQ(follower.step(&store.data), Step::Appended);
+    EXPECT_EQ(stepOnce(), Step::Appended);
     EXPECT_TRUE(follower.tableChanged());
     EXPECT_EQ(follower.kept(1), 1);
     EXPECT_EQ(followed(), fullLoad());
@@ -169,20 +192,20 @@ TEST_F(FollowTest, AGrowingRecordIsTakenBackAndItsNumberWithIt)
 // Following for days: once a number holds as many points as it may (an
 // int's range, made small here), the step says memory took no more, and
 // every point read before stays.
-TEST_F(FollowTest, PointsBeyondWhatANumberMayHoldEndInNoMemoryKeepingTheRest)
+TEST_P(FollowTest, PointsBeyondWhatANumberMayHoldEndInNoMemoryKeepingTheRest)
 {
     write("1 1 1\n2 1 2\n3 2 3\n", std::ios::trunc);
     follower.limitPoints(4);
     ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
     write("4 1 4\n5 1 5\n6 1 6\n");
-    EXPECT_EQ(follower.step(&store.data), Step::NoMemory);
+    EXPECT_EQ(stepOnce(), Step::NoMemory);
     const Series expected = {{1, {{1, 1}, {2, 2}, {4, 4}, {5, 5}}}, {2, {{3, 3}}}};
     EXPECT_EQ(store.series(), expected);
 }
 
 // A start cancelled from another thread leaves the store as it was and
 // follows nothing.
-TEST_F(FollowTest, ACancelledStartChangesNothing)
+TEST_P(FollowTest, ACancelledStartChangesNothing)
 {
     write("7 7 7\n", std::ios::trunc);
     ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
@@ -200,5 +223,8 @@ TEST_F(FollowTest, ACancelledStartChangesNothing)
     EXPECT_EQ(followed(), before);
     std::remove(other.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stepped, FollowTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "ByLooks" : "Reading"; });
 
 } // namespace
