@@ -6,6 +6,7 @@
 #include "graph/GraphExport.h"
 
 #include "platform/Platform.h"
+#include "platform/ReplacedFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,9 @@ bool usableSide(int side)
 
 int SaveGraphPicture(int panel, int control, const char *path, int width, int height)
 {
+    // ReplacementRefusal tells the caller of this save's refusal, not of
+    // an earlier one's.
+    platform::ReplacedFile::forgetRefusal();
     platform::Panel *p = platform::findPanel(panel);
     if (!p)
         return PLATFORM_ERR_NO_PANEL;

@@ -5,6 +5,7 @@
 
 #include "platform/AnsiFiles.h"
 #include "platform/PlatformTesting.h"
+#include "platform/ReplacedFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QSpinBox>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@
 
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -565,6 +568,70 @@ TEST(GraphMenu, SavingIntoAFolderThatCannotBeWrittenSaysWhy)
         EXPECT_EQ(messages[0].text.find(*platform::utf8ToCp949("폴더가 없습니다")), std::string::npos);
     }
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A save the layer refuses, chosen in the menu with the mouse: the popup
+// says why, and the file the name leads to stays as it was.
+TEST(GraphMenu, ARefusedSaveSaysWhy)
+{
+    const char *const input = "(불러온 데이터 파일에는 저장할 수 없습니다)";
+    const char *const link = "(다른 사용자의 링크를 따라 저장하지 않습니다)";
+    const struct {
+        const char *action, *title, *chosen, *reason;
+    } cases[] = {
+        {"graphSavePng", "그림 저장", "loaded.png", input},
+        {"graphSaveSvg", "그림 저장", "loaded.svg", input},
+        {"graphSavePoints", "점을 CSV로 저장", "loaded.csv", input},
+        {"graphSavePng", "그림 저장", "shared/link.png", link},
+        {"graphSaveSvg", "그림 저장", "shared/link.svg", link},
+        {"graphSavePoints", "점을 CSV로 저장", "shared/link.csv", link},
+    };
+    Graph g;
+    g.w.show();
+    QTemporaryDir dir;
+    // Links of another user in a folder everyone may write, to the files
+    // of this one.
+    const bool root = geteuid() == 0;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("shared"));
+    ASSERT_EQ(chmod(dir.filePath("shared").toUtf8().constData(), 01777), 0);
+    std::vector<std::string> protectedNames;
+    for (const char *ext : {"png", "svg", "csv"}) {
+        const QString name = QStringLiteral("loaded.") + QLatin1String(ext);
+        writeAll(dir.filePath(name), "kept");
+        protectedNames.push_back(dir.filePath(name).toStdString());
+        writeAll(dir.filePath(QStringLiteral("linked.") + QLatin1String(ext)), "kept");
+        const QByteArray at = dir.filePath(QStringLiteral("shared/link.") + QLatin1String(ext)).toUtf8();
+        ASSERT_EQ(symlink(("../linked." + std::string(ext)).c_str(), at.constData()), 0);
+        if (root) {
+            ASSERT_EQ(lchown(at.constData(), 65534, 65534), 0);
+        }
+    }
+    const char *names[] = {protectedNames[0].c_str(), protectedNames[1].c_str(), protectedNames[2].c_str()};
+    ProtectFromSaves(names, 3);
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.chosen);
+        if (c.reason == link && !root)
+            continue;
+        Answerer answerer;
+        const std::string target = dir.filePath(QString::fromUtf8(c.chosen)).toStdString();
+        answerer.a.choose = [&](const PopupRecord &) { return platform::utf8ToCp949(target); };
+        QMenu *menu = openMenu(g.w);
+        ASSERT_NE(menu, nullptr);
+        QAction *entry = action(g.w, c.action);
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        const auto messages = answerer.of(PopupRecord::Message);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, platform::utf8ToCp949(c.title));
+        EXPECT_NE(messages[0].text.find(*platform::utf8ToCp949(c.reason)), std::string::npos) << messages[0].text;
+        EXPECT_EQ(readAll(QString::fromStdString(target)), "kept");
+    }
+    ProtectFromSaves(nullptr, 0);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(QDir(dir.filePath("shared")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+    if (!root)
+        GTEST_SKIP() << "a link of another user needs root to make";
 }
 
 TEST(GraphMenu, TheNextSaveProposesTheSizeSavedLast)

@@ -7,6 +7,7 @@
 #include "platform/Following.h"
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
+#include "platform/ReplacedFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +116,40 @@ TEST_F(SaveGraphPictureTest, RefusesAndLeavesEveryFileAsItWas)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("kept.png"), QStringLiteral("sub.png")}))
         << "no temporary file is left";
+}
+
+// The program words a refused save itself: the refusal stays for it to
+// read, and the next call, whatever ends it, starts without one.
+TEST_F(SaveGraphPictureTest, ARefusedSaveLeavesTheReasonForTheCaller)
+{
+    const std::string loaded = path("loaded.png");
+    {
+        QFile file(QString::fromStdString(loaded));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a loaded file");
+    }
+    const char *names[] = {loaded.c_str()};
+    ProtectFromSaves(names, 1);
+    errno = 0;
+    EXPECT_EQ(SaveGraphPicture(panel, kGraph, loaded.c_str(), 10, 10), PLATFORM_ERR_WRITE);
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_EQ(ReplacementRefusal(), REPLACEMENT_REFUSED_INPUT);
+    EXPECT_EQ(SaveGraphPicture(9999, kGraph, loaded.c_str(), 10, 10), PLATFORM_ERR_NO_PANEL);
+    EXPECT_EQ(ReplacementRefusal(), REPLACEMENT_NOT_REFUSED);
+    ProtectFromSaves(nullptr, 0);
+    EXPECT_EQ(bytesOf(QString::fromStdString(loaded)), QByteArray("a loaded file"));
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a link of another user needs root to make";
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(chmod(path("shared").c_str(), 01777), 0);
+    ASSERT_EQ(symlink("../loaded.png", path("shared/link.png").c_str()), 0);
+    ASSERT_EQ(lchown(path("shared/link.png").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(SaveGraphPicture(panel, kGraph, path("shared/link.png").c_str(), 10, 10), PLATFORM_ERR_WRITE);
+    EXPECT_EQ(ReplacementRefusal(), REPLACEMENT_REFUSED_LINK);
+    EXPECT_EQ(bytesOf(QString::fromStdString(loaded)), QByteArray("a loaded file"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("loaded.png"), QStringLiteral("shared")}));
 }
 
 // ---- Plots that read the program's arrays in place ----------------------------

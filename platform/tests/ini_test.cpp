@@ -1,5 +1,7 @@
 // INI objects: the text form written and read, lookups and their
 // conversions, and saving that never loses the old file.
+#include "TempFolder.h"
+
 #include "platform/Ini.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <filesystem>
 
 namespace {
 
@@ -32,40 +31,13 @@ struct IniDeleter {
 };
 using Ini = std::unique_ptr<PlatformIniObject, IniDeleter>;
 
-std::string readAll(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string fixture(const char *name)
 {
     return readAll(std::string(TEST_DATA_DIR) + "/ini/" + name);
 }
 
-class IniFiles : public testing::Test {
+class IniFiles : public InTempFolder {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/iniXXXXXX";
-        ASSERT_TRUE(mkdtemp(pattern));
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-
     // Reads `text` as a settings file.
     Ini parsed(const std::string &text)
     {
@@ -80,8 +52,6 @@ protected:
         EXPECT_EQ(Ini_WriteToFile(ini, path("out.ini").c_str()), 0);
         return readAll(path("out.ini"));
     }
-
-    std::string dir_;
 };
 
 std::string sixteenDigits(double d)

@@ -280,7 +280,8 @@ PLATFORM_API int GetPlotAttribute(int panel, int control, int plot, int attribut
  * PLATFORM_ERR_ATTRIBUTE when the control is no graph, PLATFORM_ERR_ARGUMENT
  * for a null path, another ending or a side out of range, and
  * PLATFORM_ERR_WRITE when the file could not be written (errno says why;
- * 0 when the picture could not be drawn). */
+ * 0 when the picture could not be drawn; ReplacementRefusal, of
+ * ReplacedFile.h, says on this thread whether the save was refused). */
 PLATFORM_API int SaveGraphPicture(int panel, int control, const char *path, int width, int height);
 
 /* ---- Popups ----------------------------------------------------------- */

@@ -158,10 +158,16 @@ bool folderExists(const char *cp949Path)
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Why saving to `cp949Path` failed, from the error of the last file
-// operation; empty when unknown.
+// Why saving to `cp949Path` failed: the save's refusal when it was
+// refused, else the error of the last file operation; empty when unknown.
 QString failureReason(int error, const char *cp949Path)
 {
+    switch (ReplacedFile::refusal()) {
+    case REPLACEMENT_REFUSED_INPUT: return say("불러온 데이터 파일에는 저장할 수 없습니다", "a loaded data file cannot be saved over");
+    case REPLACEMENT_REFUSED_LINK:
+        return say("다른 사용자의 링크를 따라 저장하지 않습니다", "a link of another user in a shared folder is not followed");
+    default: break;
+    }
     switch (error) {
     case 0: return {};
     case EACCES:

@@ -117,6 +117,8 @@ QByteArray GraphWidget::pointsText(bool csv) const
 
 bool GraphWidget::savePoints(const char *cp949Path) const
 {
+    // A save that fails before its file is opened was refused nothing.
+    ReplacedFile::forgetRefusal();
     const Geometry g = currentGeometry();
     if (!cp949Path || !*cp949Path || g.area.isEmpty() || d->plots.empty())
         return false;
