@@ -26,6 +26,10 @@ struct Added {
     bool read = false;
     std::unique_ptr<ListFollower> follower; // while followed
     int watch = 0;
+    // A look at the file under way beside the window, and which following
+    // it was taken for (each start or stop of following counts one).
+    bool looking = false;
+    unsigned following = 0;
 };
 std::vector<std::unique_ptr<Added>> g_added;
 int g_nextKey = 1;
@@ -89,6 +93,7 @@ void refillList()
     }
     if (current >= 0 && !g_added.empty())
         SetCtrlIndex(panelHandle, PANEL_ADDED, std::min(current, static_cast<int>(g_added.size()) - 1));
+    protectLoadedFiles();
 }
 
 // The files read and ticked, for the graph.
@@ -114,6 +119,7 @@ void unwatch(Added &a)
         UnwatchFile(a.watch);
     a.watch = 0;
     a.follower.reset();
+    ++a.following;
 }
 
 void step(void *data);
@@ -189,16 +195,33 @@ void drop(int key)
                   g_added.end());
 }
 
-// Called by a listed file's watch: the file may have changed.
+void stepLooked(int key, const ListFollower::Look &look);
+
+// Called by a listed file's watch: the file may have changed. What it
+// holds now is read beside the window, and taken in once read.
 void step(void *data)
 {
     const int key = static_cast<int>(reinterpret_cast<intptr_t>(data));
     Added *a = find(key);
-    if (!a || !a->follower || loadUnderWay())
+    if (!a || !a->follower || a->looking || loadUnderWay())
         return;
+    const unsigned following = a->following;
+    a->looking = lookBesideTheWindow(*a->follower, [key, following](const ListFollower::Look &look) {
+        Added *still = find(key);
+        if (!still)
+            return;
+        still->looking = false;
+        if (still->following == following && still->follower && !loadUnderWay())
+            stepLooked(key, look);
+    });
+}
+
+void stepLooked(int key, const ListFollower::Look &look)
+{
+    Added *a = find(key);
     ListFollower::Step result;
     try {
-        result = a->follower->step(a->store.get(), false);
+        result = a->follower->step(a->store.get(), look);
     } catch (const std::bad_alloc &) {
         result = ListFollower::Step::NoMemory;
     }
@@ -393,6 +416,7 @@ void forgetAddedFiles()
     }
     setBesideFiles({});
     g_added.clear();
+    protectLoadedFiles();
     g_follow = false;
 }
 

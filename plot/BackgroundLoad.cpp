@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -140,6 +141,46 @@ BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *f
     return result;
 }
 
+
+namespace {
+
+struct Looking {
+    ListFollower::LookRequest request;
+    ListFollower::Look look;
+    std::function<void(const ListFollower::Look &)> done;
+};
+
+void looked(void *data)
+{
+    const std::unique_ptr<Looking> looking(static_cast<Looking *>(data));
+    looking->done(looking->look);
+}
+
+} // namespace
+
+bool lookBesideTheWindow(const ListFollower &follower, std::function<void(const ListFollower::Look &)> done)
+{
+    auto looking = std::make_unique<Looking>();
+    looking->request = follower.lookRequest();
+    looking->done = std::move(done);
+    try {
+        std::thread([looking = looking.get()] {
+            try {
+                looking->look = ListFollower::look(looking->request);
+            } catch (const std::bad_alloc &) {
+                // No room for the bytes: taken as a file not to be opened now.
+                looking->look = ListFollower::Look{};
+            }
+            // With no event loop left (the program ending), nobody waits.
+            if (PostDeferredCall(looked, looking) != 0)
+                delete looking;
+        }).detach();
+    } catch (const std::system_error &) {
+        return false;
+    }
+    looking.release();
+    return true;
+}
 
 bool loadUnderWay()
 {

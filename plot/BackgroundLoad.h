@@ -7,6 +7,7 @@
 #include "ListLoader.h"
 #include "StatusText.h"
 
+#include <functional>
 #include <string>
 
 namespace quenfy {
@@ -25,6 +26,13 @@ struct BesideLoad {
 // read on this thread, so a file that answers slowly never holds the
 // window, and its load can be cancelled like any other.
 BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower);
+
+// Reads what the next step of `follower` needs (ListFollower::look) on a
+// thread of its own, and calls `done` with it from the event loop once it
+// is read; the caller goes on at once. A file that answers slowly thus
+// never holds the window while it is followed. False when no thread could
+// be started (`done` is then never called).
+bool lookBesideTheWindow(const ListFollower &follower, std::function<void(const ListFollower::Look &)> done);
 
 // Whether a load is under way; stopping it (it then ends Cancelled).
 bool loadUnderWay();

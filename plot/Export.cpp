@@ -98,7 +98,12 @@ std::string writeReason(int error)
 
 std::string notWritten(const std::string &out, int error)
 {
-    return "\"" + out + "\"에 저장하지 못했습니다: " + writeReason(error) + ". 그 이름의 파일은 바뀌지 않았습니다.";
+    // Refused rather than failed: the reason is the refusal's.
+    const int refusal = ReplacementRefusal();
+    const std::string why = refusal == REPLACEMENT_REFUSED_INPUT  ? "읽을 데이터 파일과 같은 파일입니다"
+                            : refusal == REPLACEMENT_REFUSED_LINK ? "다른 사용자가 공유 폴더에 둔 링크라 따라가지 않습니다"
+                                                                  : writeReason(error);
+    return "\"" + out + "\"에 저장하지 못했습니다: " + why + ". 그 이름의 파일은 바뀌지 않았습니다.";
 }
 
 int fail(const std::string &ansi)

@@ -151,12 +151,13 @@ LoadReport ListFollower::start(QFYDATA *data, const char *path, const LoadProgre
                                const std::atomic<bool> *cancel)
 {
     LoadReport report;
-    File file(openRegularFile(path).file);
-    struct stat st {};
-    if (!file || fstat(fileno(file.get()), &st) != 0) {
+    const OpenedFile opened = openRegularFile(path);
+    File file(opened.file);
+    if (!file) {
         report.outcome = LoadOutcome::CannotOpen;
         return report;
     }
+    const struct stat &st = opened.info;
     // Read into a store of its own: the one shown stays until this succeeds.
     QFYDATA fresh{};
     if (!setUpStore(&fresh, data->max_kinds)) {
@@ -200,10 +201,11 @@ ListFollower::Step ListFollower::step(QFYDATA *data, bool readWhole)
     kept_.clear();
     if (!following())
         return Step::Unchanged;
-    File file(openRegularFile(path_.c_str()).file);
-    struct stat st {};
-    if (!file || fstat(fileno(file.get()), &st) != 0)
+    const OpenedFile opened = openRegularFile(path_.c_str());
+    File file(opened.file);
+    if (!file)
         return Step::Gone;
+    const struct stat &st = opened.info;
     const bool same = st.st_dev == device_ && st.st_ino == inode_;
     return stepFrom(data, same ? file.get() : nullptr, st.st_size, readWhole, nullptr);
 }
@@ -222,10 +224,11 @@ ListFollower::LookRequest ListFollower::lookRequest() const
 ListFollower::Look ListFollower::look(const LookRequest &request)
 {
     Look look;
-    File file(openRegularFile(request.path.c_str()).file);
-    struct stat st {};
-    if (!file || fstat(fileno(file.get()), &st) != 0)
+    const OpenedFile opened = openRegularFile(request.path.c_str());
+    File file(opened.file);
+    if (!file)
         return look;
+    const struct stat &st = opened.info;
     look.opened = true;
     look.device = st.st_dev;
     look.inode = st.st_ino;

@@ -1269,6 +1269,7 @@ OpenedFile openRegularFile(const char *path)
     // come anyway, and one of /proc that gives them as they arise
     // (/proc/kmsg) then ends where there are no more, instead of waiting
     // for ever. The stream takes the error for the end of the file.
+    opened.info = st;
     opened.file = g_slowMilliseconds > 0 ? slowStream(fd) : fdopen(fd, "rb");
     if (!opened.file) {
         const int error = errno;

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 namespace quenfy {
@@ -155,6 +156,7 @@ struct OpenedFile {
     std::FILE *file = nullptr;
     OpenFailure failure = OpenFailure::None;
     int error = 0;
+    struct stat info {}; // of the file opened
 };
 OpenedFile openRegularFile(const char *path);
 

@@ -1,6 +1,7 @@
 // The load of a ".list" file into the store, following it, and the plot.
 #include "Plot_Quenfy_common.h"
 
+#include "AddedFiles.h"
 #include "BackgroundLoad.h"
 #include "Compare.h"
 #include "ListFollow.h"
@@ -10,6 +11,7 @@
 #include "TextCodes.h"
 #include "platform/Following.h"
 #include "platform/Platform.h"
+#include "platform/ReplacedFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -121,11 +123,18 @@ std::string loadStatus(const QFYDATA *data, const quenfy::LoadReport &report)
     return text;
 }
 
+// A look at the followed file under way beside the window, and which
+// following it was taken for: every start or stop of following makes the
+// looks taken before it of no use.
+bool g_looking = false;
+unsigned g_following = 0;
+
 void unwatch()
 {
     if (g_watch > 0)
         UnwatchFile(g_watch);
     g_watch = 0;
+    ++g_following;
 }
 
 void followStep(void *);
@@ -168,6 +177,7 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
     g_follower->stop();
     g_followOn = false;
     g_loadedPath.clear();
+    quenfy::protectLoadedFiles();
     g_shown = Shown{};
     return 0;
 }
@@ -253,6 +263,7 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     g_loadStatus = loadStatus(data, report);
     g_fileName = quenfy::fileNameOf(path);
     g_loadedPath = path;
+    quenfy::protectLoadedFiles();
     showStatus(g_loadStatus);
     if (index < 0 || index >= data->num_kinds) {
         // Nothing to show: the graph must not keep the previous file's points.
@@ -400,17 +411,30 @@ void rereadFollowed(QFYDATA *data)
     showFollowed(data, false);
 }
 
-// Called by the watch: the file may have changed.
+void followLooked(const quenfy::ListFollower::Look &look);
+
+// Called by the watch: the file may have changed. What it holds now is
+// read beside the window, and taken in once read.
 void followStep(void *)
 {
     // A load under way replaces the store when it completes; the file
     // followed until then is read on only after a cancel.
-    if (quenfy::loadUnderWay())
+    if (quenfy::loadUnderWay() || g_looking)
         return;
+    const unsigned following = g_following;
+    g_looking = quenfy::lookBesideTheWindow(*g_follower, [following](const quenfy::ListFollower::Look &look) {
+        g_looking = false;
+        if (following == g_following && !quenfy::loadUnderWay())
+            followLooked(look);
+    });
+}
+
+void followLooked(const quenfy::ListFollower::Look &look)
+{
     QFYDATA *data = &qfydata;
     quenfy::ListFollower::Step step;
     try {
-        step = g_follower->step(data, false);
+        step = g_follower->step(data, look);
     } catch (const std::bad_alloc &) {
         step = quenfy::ListFollower::Step::NoMemory;
     }
@@ -523,6 +547,17 @@ namespace quenfy {
 const std::string &lastLoadProblem()
 {
     return g_lastProblem;
+}
+
+void protectLoadedFiles()
+{
+    std::vector<std::string> paths = addedPaths();
+    if (!g_loadedPath.empty())
+        paths.push_back(g_loadedPath);
+    std::vector<const char *> names;
+    for (const std::string &path : paths)
+        names.push_back(path.c_str());
+    ProtectFromSaves(names.data(), static_cast<int>(names.size()));
 }
 
 bool plotAddedFileBeside()

@@ -59,6 +59,9 @@ namespace quenfy {
 // (the reason and the path, as the status line said it); empty when it
 // loaded, or failed otherwise.
 const std::string &lastLoadProblem();
+// The files loaded (the main one and those beside it) are what no save
+// from the window may replace: the layer is told whenever they change.
+void protectLoadedFiles();
 // Draws the number the selector shows, as picked (nothing while it is empty).
 void plotSelectedNumber();
 // After a file was added beside the main one: its plots drawn beside those

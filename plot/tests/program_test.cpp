@@ -343,6 +343,39 @@ TEST_F(ProgramTest, FollowingShowsAppendsKeepsTheZoomAndStopsAtATwentyFirstNumbe
     });
 }
 
+// A followed file that answers slowly is read beside the window: the
+// event loop turns while each look waits, and what was appended comes.
+TEST_F(ProgramTest, AFollowedFileThatAnswersSlowlyNeverHoldsTheWindow)
+{
+    const std::string file = write("f.list", "0 1 0\n1 1 1\n");
+    struct Usual {
+        ~Usual() { quenfy::testing::slowReads(0, 0); }
+    } usual;
+    auto xs = [] { return plots().empty() ? std::vector<double>{} : plots()[0].x; };
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        clickFollow();
+        ASSERT_TRUE(control<QCheckBox>(PANEL_FOLLOW)->isChecked());
+        // 16 bytes every 300 ms: a look at the last record and the new one
+        // takes about a second and a half.
+        quenfy::testing::slowReads(300, 16);
+        std::ofstream(file, std::ios::binary | std::ios::app) << "2 1 4\n";
+        QElapsedTimer clock;
+        clock.start();
+        qint64 longest = 0;
+        while (xs().size() < 3 && clock.elapsed() < 10000) {
+            QElapsedTimer turn;
+            turn.start();
+            QTest::qWait(20);
+            longest = std::max(longest, turn.elapsed());
+        }
+        EXPECT_EQ(xs(), (std::vector<double>{0, 1, 2}));
+        EXPECT_GT(clock.elapsed(), 600) << "the file did not answer slowly";
+        EXPECT_LT(longest, 250) << "the window waited for the file";
+    });
+}
+
 TEST_F(ProgramTest, WindowKeepsEveryControlUsableAtItsSmallest)
 {
     runProgram([&] {
