@@ -4,6 +4,7 @@
 #include "ListLoader.h"
 #include "Plot_Quenfy_common.h"
 #include "Settings.h"
+#include "TextCodes.h"
 #include "graph/GraphWidget.h"
 
 #include "platform/AnsiFiles.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -1412,6 +1414,67 @@ TEST_F(ProgramTest, FilesComparedAreFollowedAndOneRemovedIsReadNoMore)
         ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{2, 2}; })) << sizes().size();
         QTest::qWait(700);
         EXPECT_EQ(sizes(), (std::vector<std::size_t>{2, 2})) << "the removed file is not read";
+    });
+}
+
+// The graph's menu never saves over a file that is loaded, the main one or
+// one beside it, however the dialog names it; once the file is loaded no
+// more, it may be written again.
+TEST_F(ProgramTest, TheGraphsSavesNeverReplaceALoadedFile)
+{
+    const std::string main = write("run.csv", "0 1 0\n1 1 1\n");
+    const std::string beside = write("beside.png", "0 1 5\n1 1 6\n");
+    const std::string other = write("other.list", "0 1 2\n");
+    ASSERT_EQ(mkdir((dir + "/sub").c_str(), 0700), 0);
+    // Saves from the graph's menu, the dialog answered with `path`; the
+    // messages shown.
+    const auto save = [](const char *action, const std::string &path) {
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        const QPoint at = graph->rect().center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
+        QApplication::sendEvent(graph, &menuEvent);
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+            menu->close();
+        platform::testing::PopupAnswerer answerer;
+        answerer.chooseSize = [](const platform::testing::PopupRecord &) { return std::pair(200, 100); };
+        answerer.choose = [&](const platform::testing::PopupRecord &) { return std::optional(path); };
+        platform::testing::setPopupAnswerer(&answerer);
+        if (auto *entry = graph->findChild<QAction *>(QString::fromLatin1(action)))
+            entry->trigger();
+        platform::testing::setPopupAnswerer(nullptr);
+        std::string said;
+        for (const auto &p : answerer.popups)
+            said += p.kind == platform::testing::PopupRecord::Message ? p.text : "";
+        return quenfy::utf8Of(said).value_or("?");
+    };
+    const auto content = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    runProgram([&] {
+        typePath(main);
+        pressPlot();
+        platform::testing::PopupAnswerer adding;
+        adding.choose = [&](const platform::testing::PopupRecord &) { return std::optional(beside); };
+        platform::testing::setPopupAnswerer(&adding);
+        QTest::mouseClick(control<QPushButton>(PANEL_ADD), Qt::LeftButton);
+        platform::testing::setPopupAnswerer(nullptr);
+        ASSERT_EQ(addedLabels(), (std::vector<std::string>{"beside.png"}));
+        for (const auto &[action, path] : {std::pair("graphSavePoints", main), std::pair("graphSavePng", beside),
+                                           std::pair("graphSavePoints", dir + "/sub/../run.csv")}) {
+            SCOPED_TRACE(std::string(action) + " " + path);
+            const std::string said = save(action, path);
+            EXPECT_NE(said.find("불러온 데이터 파일에는 저장할 수 없습니다"), std::string::npos) << said;
+        }
+        EXPECT_EQ(content(main), "0 1 0\n1 1 1\n");
+        EXPECT_EQ(content(beside), "0 1 5\n1 1 6\n");
+        // Neither is loaded any more: a save may take their names.
+        typePath(other);
+        pressPlot();
+        QTest::mouseClick(control<QPushButton>(PANEL_REMOVE), Qt::LeftButton);
+        ASSERT_TRUE(addedLabels().empty());
+        EXPECT_EQ(save("graphSavePoints", main), "");
+        EXPECT_EQ(content(main).rfind("x,y", 0), 0u) << content(main);
     });
 }
 
