@@ -3,16 +3,14 @@
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 #include "platform/ReplacedFile.h"
+#include "UserFolders.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <pwd.h>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,35 +32,13 @@ bool isPlainName(std::string_view name)
         && !hasControlCharacter(name);
 }
 
-// The user's autostart folder (UTF-8); a relative XDG_CONFIG_HOME is
-// ignored, as the base directory rules say.
+// The user's autostart folder (UTF-8).
 std::optional<std::string> autostartFolder()
 {
-    const char *config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return std::string(config) + "/autostart";
-    const char *home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-        const passwd *user = ::getpwuid(::getuid());
-        home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || home[0] != '/')
+    const auto config = platform::userFolder("XDG_CONFIG_HOME", ".config");
+    if (!config)
         return std::nullopt;
-    return std::string(home) + "/.config/autostart";
-}
-
-// Creates the folder and the folders above it that are missing.
-bool makeFolders(const std::string &folder)
-{
-    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            break;
-    }
-    struct stat info;
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return *config + "/autostart";
 }
 
 // One argument of the Exec key: quoted, with the characters that are
@@ -142,7 +118,7 @@ int SetStartAtLogin(const char *name, const char *program, const char *arguments
                              "X-GNOME-Autostart-enabled=true\n";
 
     const auto ansiEntry = platform::utf8ToCp949(entry);
-    if (!ansiEntry || !makeFolders(*folder))
+    if (!ansiEntry || !platform::makeFolders(*folder))
         return PLATFORM_ERR_NO_FILE;
     platform::ReplacedFile file;
     if (!file.open(ansiEntry->c_str(), {"." + *utf8Name + ".desktop.", ".tmp"}))

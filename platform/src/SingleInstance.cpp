@@ -2,7 +2,11 @@
 // file named after the program's path for its whole life and listens on a
 // local socket beside it; a later instance finds the lock taken and, when
 // asked to, tells the first one through the socket to raise its panels.
+// Both live in a folder only this user can enter, and are used only when
+// they are this user's own: another user must not be able to keep the
+// program from starting, nor receive its requests.
 #include "Engine.h"
+#include "UserFolders.h"
 
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
@@ -49,22 +53,122 @@ std::string pathKey(const std::string &path)
     return hex;
 }
 
-// A folder only this user can enter: the session's runtime folder, or,
-// without one, a folder of ours under /tmp that must be a real folder owned
-// by us and closed to others (anyone may have made that name first).
-std::optional<std::string> privateFolder()
+// What the notes on standard error begin with when the program starts
+// without the lock, as the only instance.
+constexpr char kCheckOff[] = "Single-instance check off";
+
+// One line on standard error: what is left undone, the file, and why.
+void note(const char *what, const std::string &path, const std::string &why)
+{
+    std::fprintf(stderr, "%s: %s %s\n", what, path.c_str(), why.c_str());
+}
+
+// Why a folder cannot hold the lock: empty when it is a real folder of ours
+// that nobody else may enter. `info` is of the folder itself, never of
+// what a link to it leads to.
+std::string unsafeFolder(const struct stat &info)
+{
+    if (!S_ISDIR(info.st_mode))
+        return "is not a folder";
+    if (info.st_uid != ::geteuid())
+        return "belongs to another user";
+    if ((info.st_mode & 077) != 0)
+        return "is open to other users";
+    return {};
+}
+
+// Why a file in the lock's folder is not ours to use: empty when it is
+// ours and of `type`.
+std::string notOurs(const struct stat &info, mode_t type, const char *kind)
+{
+    if (info.st_uid != ::geteuid())
+        return "belongs to another user";
+    if ((info.st_mode & S_IFMT) != type)
+        return std::string("is not a ") + kind;
+    return {};
+}
+
+// The session's runtime folder when only this user can enter it: the
+// variable may name any folder, a shared one too.
+std::optional<std::string> runtimeFolder()
 {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     struct stat info;
-    if (runtime && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode))
-        return std::string(runtime);
-    const std::string folder = "/tmp/instance-" + std::to_string(::getuid());
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    if (!runtime || runtime[0] != '/' || ::lstat(runtime, &info) != 0 || !unsafeFolder(info).empty())
         return std::nullopt;
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
-        || (info.st_mode & 077) != 0)
+    return std::string(runtime);
+}
+
+// Why our folder in the user's cache folder, made now if missing, cannot
+// hold the lock: empty when it can. A folder of ours that others may enter
+// is closed to them; what they may have left in it is checked file by file
+// before use. The folder is opened without following a link, so the
+// folder looked at is the folder changed.
+std::string closeOwnFolder(const std::string &folder)
+{
+    makeFolders(folder); // what it cannot make, the open finds missing
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat info;
+        if (error == ELOOP || (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)))
+            return "is not a folder";
+        return std::string("cannot be made or opened: ") + std::strerror(error);
+    }
+    struct stat info;
+    std::string why = "cannot be examined";
+    if (::fstat(fd, &info) == 0) {
+        if (S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) != 0
+            && ::fchmod(fd, 0700) == 0)
+            ::fstat(fd, &info);
+        why = unsafeFolder(info);
+    }
+    ::close(fd);
+    return why;
+}
+
+// The folder of the lock and the socket: the runtime folder, else ours in
+// the user's cache folder; never a name in a shared folder, which anyone
+// could make first. None, said on standard error, when neither will do.
+std::optional<std::string> privateFolder()
+{
+    if (std::optional<std::string> runtime = runtimeFolder())
+        return runtime;
+    const std::optional<std::string> cache = userFolder("XDG_CACHE_HOME", ".cache");
+    if (!cache) {
+        std::fprintf(stderr, "%s: no home folder to keep the lock in\n", kCheckOff);
         return std::nullopt;
+    }
+    const std::string folder = *cache + "/ostrel-instance";
+    const std::string why = closeOwnFolder(folder);
+    if (!why.empty()) {
+        note(kCheckOff, folder, why);
+        return std::nullopt;
+    }
     return folder;
+}
+
+// The lock file, opened and made if missing, when it is a plain file of
+// ours; else -1, said on standard error. A file of another user's is no
+// instance of ours: it neither stops this one nor is taken over.
+int openLock(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int openError = errno;
+    struct stat info;
+    std::string why;
+    if (fd >= 0)
+        why = ::fstat(fd, &info) == 0 ? notOurs(info, S_IFREG, "plain file") : "cannot be examined";
+    else if (::lstat(path.c_str(), &info) == 0)
+        why = notOurs(info, S_IFREG, "plain file");
+    if (fd < 0 && why.empty())
+        why = std::string("cannot be opened: ") + std::strerror(openError);
+    if (why.empty())
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    note(kCheckOff, path, why);
+    return -1;
 }
 
 void raisePanels()
@@ -87,9 +191,14 @@ void listen(const std::string &socketPath)
 {
     if (!application())
         return;
+    // We hold the lock, so a socket file of ours left here is one that an
+    // earlier instance could not remove when it ended. Another user's stays.
+    struct stat info;
+    if (::lstat(socketPath.c_str(), &info) == 0 && info.st_uid != ::geteuid()) {
+        note("Raise requests not served", socketPath, "belongs to another user");
+        return;
+    }
     const QString name = QString::fromLocal8Bit(socketPath.c_str());
-    // We hold the lock, so a socket file left here is one that an earlier
-    // instance could not remove when it ended.
     QLocalServer::removeServer(name);
     auto *server = new QLocalServer;
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -114,9 +223,16 @@ void listen(const std::string &socketPath)
 }
 
 // Asks the first instance to raise its panels, and waits a little for it
-// to take the request.
+// to take the request; a socket of another user's is not asked.
 void askToRaise(const std::string &socketPath)
 {
+    struct stat info;
+    if (::lstat(socketPath.c_str(), &info) != 0)
+        return;
+    if (const std::string why = notOurs(info, S_IFSOCK, "socket"); !why.empty()) {
+        note("No raise request sent", socketPath, why);
+        return;
+    }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (socketPath.size() >= sizeof address.sun_path)
@@ -140,6 +256,15 @@ void askToRaise(const std::string &socketPath)
 
 namespace testing {
 void setRaiseObserver(std::function<void()> observer) { g_raiseObserver = std::move(observer); }
+
+void endInstance()
+{
+    delete g_server; // closing removes its socket file
+    g_server = nullptr;
+    if (g_lockFd >= 0)
+        ::close(g_lockFd);
+    g_lockFd = -1;
+}
 } // namespace testing
 
 } // namespace platform
@@ -152,31 +277,37 @@ int CheckForDuplicateAppInstance(int activateOther, int *anotherInstance)
 {
     if (!anotherInstance)
         return PLATFORM_ERR_ARGUMENT;
-    if (g_lockFd >= 0) { // this process is the instance
-        *anotherInstance = 0;
+    // A lock that cannot be had safely must not keep the user from the
+    // program: it then starts as the only instance.
+    *anotherInstance = 0;
+    if (g_lockFd >= 0) // this process is the instance
         return PLATFORM_OK;
-    }
     // The program's own file names it whatever the working folder.
     const std::string program = selfExecutable();
+    if (program.empty()) {
+        std::fprintf(stderr, "%s: the program's own file is not known\n", kCheckOff);
+        return PLATFORM_OK;
+    }
     const std::optional<std::string> folder = privateFolder();
-    if (program.empty() || !folder)
-        return PLATFORM_ERR_NO_FILE;
+    if (!folder)
+        return PLATFORM_OK;
     const std::string base = *folder + "/instance-" + pathKey(program);
-    const int fd = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openLock(base + ".lock");
     if (fd < 0)
-        return PLATFORM_ERR_NO_FILE;
+        return PLATFORM_OK;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
+        const int error = errno;
         ::close(fd);
-        if (!taken)
-            return PLATFORM_ERR_NO_FILE;
+        if (error != EWOULDBLOCK) {
+            note(kCheckOff, base + ".lock", std::string("cannot be locked: ") + std::strerror(error));
+            return PLATFORM_OK;
+        }
         *anotherInstance = 1;
         if (activateOther == 1)
             askToRaise(base + ".sock");
         return PLATFORM_OK;
     }
     g_lockFd = fd;
-    *anotherInstance = 0;
     listen(base + ".sock");
     return PLATFORM_OK;
 }

@@ -330,8 +330,12 @@ PLATFORM_API int GetVirtualScreenSize(int *width, int *height);
 PLATFORM_API int GetWindowFrameMetrics(int *frame, int *caption);
 
 /* Whether another instance of this program runs for this user; with
- * `activateOther` 1 that instance is asked to raise its windows. 0 on
- * success, negative when the check cannot be made. */
+ * `activateOther` 1 that instance is asked to raise its windows. The lock
+ * lives in $XDG_RUNTIME_DIR when that is a folder of this user's closed to
+ * others, else in a folder of ours in the user's cache folder. When no such
+ * folder can be had, or the lock there is not this user's file, the check
+ * is off: a line on standard error says why and `*anotherInstance` is 0.
+ * 0, or negative when `anotherInstance` is null. */
 PLATFORM_API int CheckForDuplicateAppInstance(int activateOther, int *anotherInstance);
 
 /* Start at login: with `enable` 1 writes the autostart entry `name` that

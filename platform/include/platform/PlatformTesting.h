@@ -97,4 +97,8 @@ PLATFORM_API void restoreSystemMetrics();
 // panels (and they were raised); an empty function stops observing.
 PLATFORM_API void setRaiseObserver(std::function<void()> observer);
 
+// Gives up this process's single-instance lock and socket, as its end
+// would, so that the next check is made afresh.
+PLATFORM_API void endInstance();
+
 } // namespace platform::testing
