@@ -79,14 +79,19 @@ TEST(SingleInstance, SecondCopyIsRefusedAndRaisesTheFirst)
 }
 
 // Without a session's runtime folder the copies meet in a folder of the
-// user's own under /tmp.
+// user's own cache folder.
 TEST(SingleInstance, WorksWithoutARuntimeFolder)
 {
+    std::string cache = (std::filesystem::temp_directory_path() / "ostrel-cache-XXXXXX").string();
+    ASSERT_NE(mkdtemp(cache.data()), nullptr);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("XDG_RUNTIME_DIR");
+    env.insert("XDG_CACHE_HOME", QString::fromStdString(cache));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     refuseSecondCopy(env);
+    EXPECT_TRUE(std::filesystem::is_directory(cache + "/ostrel-instance"));
+    std::filesystem::remove_all(cache);
 }
 
 } // namespace
