@@ -361,6 +361,7 @@ ListFollower::Read ListFollower::readFrom(QFYDATA *data, std::FILE *file, long l
 {
     const long long from = settled_.offset;
     ListScanner scanner(file, static_cast<size_t>(std::clamp(size - from + 1, 1LL << 12, 1LL << 20)));
+    scanner.readByLine(byLine_);
     if (!scanner.seek(from))
         return Read::Ok; // nothing to be read there
     // A first reading is stopped and tells its progress between reads as
@@ -456,6 +457,7 @@ void ListFollower::finishReport(QFYDATA *data, const Look *look)
         report_.records += data->xy[i].num_points;
     report_.dropped = dropped_;
     report_.spanningRecords = spanning_;
+    report_.byLine = byLine_;
     if (firstSpanning_ < 0) {
         firstSpanningLine_ = 0;
     } else if (lineOf_ != firstSpanning_) {

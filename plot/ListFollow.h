@@ -103,6 +103,8 @@ public:
     // The most points one number may hold (an int's range unless lowered);
     // a step that would go beyond it ends NoMemory, as memory running out.
     void limitPoints(long long most) { mostPoints_ = most; }
+    // Read line by line (ListScanner::readByLine), from start() on.
+    void readByLine(bool on) { byLine_ = on; }
 
 private:
     struct Settled {
@@ -139,6 +141,7 @@ private:
     const LoadProgress *progress_ = nullptr;
     const std::atomic<bool> *cancel_ = nullptr;
     long long mostPoints_ = INT_MAX;
+    bool byLine_ = false;
 };
 
 // Appends a point to `number` in `data`, inserting the number in ascending

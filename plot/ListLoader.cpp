@@ -145,6 +145,18 @@ bool ListScanner::skipSpace(bool &lineEnd)
     }
 }
 
+bool ListScanner::skipBlanksOnLine()
+{
+    for (;;) {
+        for (; pos_ < end_ && buf_[pos_] != '\n' && isSpace(static_cast<unsigned char>(buf_[pos_])); ++pos_) {
+        }
+        if (pos_ < end_)
+            return true;
+        if (!refill())
+            return false;
+    }
+}
+
 void ListScanner::dropRestOfLine()
 {
     ++dropped_;
@@ -505,6 +517,9 @@ bool ListScanner::plainRecord(double *x, int &number, double *y)
 
 template <class Sink> long long ListScanner::readPlain(long long before, Sink &&sink)
 {
+    // Line by line, every record goes the full way.
+    if (byLine_)
+        return 0;
     const char *const data = buf_.data();
     const long long room = before - base_;
     const char *const limit = data + (room <= 0 ? 0 : static_cast<size_t>(std::min<long long>(room, end_)));
@@ -683,6 +698,8 @@ ListScanner::Field ListScanner::scanInt(const char *&p, int &value) const
 
 bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 {
+    if (byLine_)
+        return nextOnItsLine(x, number, y, convertFloats);
     for (;;) {
         if (plainRecord(convertFloats ? &x : nullptr, number, convertFloats ? &y : nullptr))
             return true;
@@ -736,6 +753,70 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
         }
         number = n;
         spanned_ = lineEnd;
+        return true;
+    }
+}
+
+bool ListScanner::nextOnItsLine(double &x, int &number, double &y, bool convertFloats)
+{
+    for (;;) {
+        bool lineEnd = false;
+        // Blank lines between records are nothing to drop.
+        if (!skipSpace(lineEnd))
+            return false;
+        recordStart_ = consumed();
+        double fx = 0, fy = 0;
+        int n = 0;
+        int field = 0;
+        bool bad = false;
+        while (field < 3) {
+            if (field > 0) {
+                if (!skipBlanksOnLine()) {
+                    ++dropped_; // the file ended inside the line's record
+                    return false;
+                }
+                if (buf_[pos_] == '\n') {
+                    bad = true; // the line ended inside its record
+                    break;
+                }
+            }
+            const char *p = buf_.data() + pos_;
+            Field r;
+            if (field == 1) {
+                r = plainInt(p, n) ? Field::Ok : scanInt(p, n);
+            } else {
+                double *target = convertFloats ? (field == 0 ? &fx : &fy) : nullptr;
+                r = plainDouble(p, target) ? Field::Ok : scanDouble(p, target);
+            }
+            if (r == Field::More) {
+                if (!refill() && !eof_) {
+                    bad = true;
+                    break;
+                }
+                continue;
+            }
+            if (r == Field::Bad) {
+                bad = true;
+                break;
+            }
+            pos_ = static_cast<size_t>(p - buf_.data());
+            ++field;
+        }
+        // Nothing but blanks may follow the record on its line.
+        if (!bad && skipBlanksOnLine() && buf_[pos_] != '\n')
+            bad = true;
+        if (bad) {
+            dropRestOfLine();
+            continue;
+        }
+        if (pos_ < end_)
+            ++pos_; // its line end
+        if (convertFloats) {
+            x = fx;
+            y = fy;
+        }
+        number = n;
+        spanned_ = false;
         return true;
     }
 }
@@ -1114,12 +1195,13 @@ struct alignas(64) Stretch {
     bool cutHolds = true; // false once the stretch has read past its end
     std::atomic<long long> consumed{0};
 
-    bool open(const char *path, size_t chunk)
+    bool open(const char *path, size_t chunk, bool byLine)
     {
         file.reset(openRegularFile(path).file);
         if (!file)
             return false;
         scanner = std::make_unique<ListScanner>(file.get(), chunk);
+        scanner->readByLine(byLine);
         return scanner->seek(begin);
     }
     // The next record of the stretch; false at its end.
@@ -1443,7 +1525,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     // zeroed megabyte for a file of a few lines costs more than the file.
     const long long size = std::max(0LL, AnsiFileSize(path));
     const size_t chunk = static_cast<size_t>(std::clamp(size + 1, 1LL << 12, 1LL << 20));
-    if (!first.open(path, chunk)) {
+    if (!first.open(path, chunk, options.byLine)) {
         report.outcome = LoadOutcome::CannotOpen;
         return report;
     }
@@ -1473,11 +1555,12 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     // the end of the file and the work of those after it is not used.
     // Either way every record is read exactly as one scan from the start
     // reads it.
-    for (const long long cut : cutPoints(same, size, stretchCount(size, options))) {
+    // Line by line, a cut needs no check: it is read in one stretch all the same.
+    for (const long long cut : cutPoints(same, size, options.byLine ? 1 : stretchCount(size, options))) {
         stretches.back()->end = cut;
         auto next = std::make_unique<Stretch>();
         next->begin = cut;
-        if (!next->open(same, chunk))
+        if (!next->open(same, chunk, false))
             break; // the stretch before reads on to the end
         stretches.push_back(std::move(next));
     }
@@ -1695,6 +1778,7 @@ LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &pro
     if (firstSpanning >= 0)
         report.firstSpanningLine = 1 + lineEndsBefore(same, firstSpanning);
     report.stretches = used;
+    report.byLine = options.byLine;
     tell(total);
     return report;
 }

@@ -27,6 +27,13 @@ public:
     // convertFloats false the x and y fields are only checked, not
     // converted (x and y are left alone).
     bool next(double &x, int &number, double &y, bool convertFloats = true);
+    // Read line by line from now on: a record is taken only when it is
+    // alone on its line, its three fields on that line and nothing but
+    // blanks after them; any other line that is not blank is dropped
+    // whole (and counted), and the next line is read afresh. A line that
+    // lost a field thus costs that line only, not every record after it.
+    void readByLine(bool on) { byLine_ = on; }
+    bool byLine() const { return byLine_; }
     // Of the record `next` gave last: whether a line end (LF) lies between
     // the start of its x and the end of its y, and the file offset of its x.
     bool spanned() const { return spanned_; }
@@ -63,6 +70,8 @@ private:
     enum class Field { Ok, Bad, More };
     bool refill();
     bool skipSpace(bool &lineEnd); // false at the end of the file
+    bool skipBlanksOnLine();       // up to a line end or more; false at the end of the file
+    bool nextOnItsLine(double &x, int &number, double &y, bool convertFloats);
     void dropRestOfLine();
     bool plainRecord(double *x, int &number, double *y);
     Field scanDouble(const char *&p, double *value) const;
@@ -78,6 +87,7 @@ private:
     bool spanned_ = false;
     long long recordStart_ = 0;
     std::function<bool(long long)> beforeRead_;
+    bool byLine_ = false;
 };
 
 enum class LoadOutcome {
@@ -96,6 +106,7 @@ struct LoadReport {
     int stretches = 1;     // stretches of the file read at once
     long long spanningRecords = 0;   // stored records whose fields lie on more than one line
     long long firstSpanningLine = 0; // 1-based line of the first field of the first such record; 0 if none
+    bool byLine = false;             // read line by line: `dropped` counts the lines that held no single record
 };
 
 // Called now and then with the work done and its total: the bytes read,
@@ -140,6 +151,8 @@ struct LoadOptions {
     // How many stretches such a file is read in (at most 8); 0: one for
     // each 16 MiB, as many as the cores but one (at least 2).
     int stretches = 0;
+    // Read line by line (ListScanner::readByLine), in one stretch.
+    bool byLine = false;
 };
 LoadReport loadListFile(QFYDATA *data, const char *path, const LoadProgress &progress = {},
                         const LoadOptions &options = {});

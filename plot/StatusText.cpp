@@ -30,11 +30,16 @@ bool mixedLineLayout(const LoadReport &report)
 std::string loadStatusText(int numbers, const LoadReport &report)
 {
     std::string text = "번호 " + std::to_string(numbers) + "개, 점 " + grouped(report.records) + "개";
-    if (report.dropped > 0)
+    if (report.byLine)
+        text += ", 줄 단위로 읽음" +
+                (report.dropped > 0 ? ": 레코드 하나가 아닌 줄 " + grouped(report.dropped) + "개를 건너뜀" : std::string());
+    else if (report.dropped > 0)
         text += ", 읽지 못해 건너뛴 레코드 " + grouped(report.dropped) + "개";
+    // The line of the first is known once it was counted.
     if (mixedLineLayout(report))
-        text += ", 줄이 어긋난 레코드 " + grouped(report.spanningRecords) + "개 (첫 줄 " +
-                std::to_string(report.firstSpanningLine) + ")";
+        text += ", 줄이 어긋난 레코드 " + grouped(report.spanningRecords) + "개" +
+                (report.firstSpanningLine > 0 ? " (첫 줄 " + std::to_string(report.firstSpanningLine) + ")"
+                                              : std::string());
     return text;
 }
 

@@ -70,10 +70,12 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::out | mode) << bytes;
     }
     // What a full load of the file gives now.
-    std::string fullLoad() const
+    std::string fullLoad(bool byLine = false) const
     {
         StoreGuard full;
-        const quenfy::LoadReport report = quenfy::loadListFile(&full.data, path.c_str());
+        quenfy::LoadOptions options;
+        options.byLine = byLine;
+        const quenfy::LoadReport report = quenfy::loadListFile(&full.data, path.c_str(), {}, options);
         EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
         return dump(full.data, report);
     }
@@ -112,6 +114,17 @@ TEST_P(FollowTest, EveryByteAppendedAloneGivesAFullLoad)
         const Step step = stepOnce();
         ASSERT_TRUE(step == Step::Appended || step == Step::Unchanged) << "after byte " << n;
         ASSERT_EQ(followed(), fullLoad()) << "after " << n << " bytes: " << kAwkward.substr(0, n);
+    }
+}
+
+TEST_P(FollowTest, ReadByLineEveryByteAppendedAloneGivesAFullLoadByLine)
+{
+    follower.readByLine(true);
+    ASSERT_EQ(follower.start(&store.data, path.c_str()).outcome, quenfy::LoadOutcome::Loaded);
+    for (size_t n = 1; n <= kAwkward.size(); ++n) {
+        write(kAwkward.substr(n - 1, 1));
+        stepOnce();
+        ASSERT_EQ(followed(), fullLoad(true)) << "after " << n << " bytes: " << kAwkward.substr(0, n);
     }
 }
 

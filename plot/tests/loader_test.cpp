@@ -522,6 +522,56 @@ TEST(ListLoader, MorePointsForANumberThanItsCountHoldsIsNoMemory)
 
 // A cancel from another thread ends the reading at once, in one stretch or
 // two, at any moment of it.
+// Read line by line, a line that is not exactly one record costs that line
+// only: the records after it are read as written, not shifted.
+TEST(ListLoader, ByLineEachLineIsOneRecordOrDropped)
+{
+    const struct {
+        const char *name;
+        std::string content;
+        Series expected;
+        long long dropped;
+    } cases[] = {
+        {"a lost field", "0 1 10\n1 1\n2 1 12\n3 2 13\n", {{1, {{0, 10}, {2, 12}}}, {2, {{3, 13}}}}, 1},
+        {"a field too many", "0 1 10\n1 1 11 7\n2 1 12\n", {{1, {{0, 10}, {2, 12}}}}, 1},
+        {"two records on a line", "0 1 10 1 1 11\n2 1 12\n", {{1, {{2, 12}}}}, 1},
+        {"a header, blank lines, CR LF", "x n y\r\n\n  0 1 10 \r\n\n\t1 1 11\r\n", {{1, {{0, 10}, {1, 11}}}}, 1},
+        {"no line end at the end", "0 1 10\n1 1 11", {{1, {{0, 10}, {1, 11}}}}, 0},
+        {"cut in the last record", "0 1 10\n1 1", {{1, {{0, 10}}}}, 1},
+        {"a word for y", "0 1 --\n1 1 11\n", {{1, {{1, 11}}}}, 1},
+        {"odd forms", "0x1p1 -3 inf\n1e2 -3 nan\n", {{-3, {{2, INFINITY}, {100, NAN}}}}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile file(c.content);
+        StoreGuard store;
+        quenfy::LoadOptions options;
+        options.byLine = true;
+        const quenfy::LoadReport report = quenfy::loadListFile(&store.data, file.path().c_str(), {}, options);
+        ASSERT_EQ(report.outcome, quenfy::LoadOutcome::Loaded);
+        EXPECT_TRUE(report.byLine);
+        EXPECT_EQ(report.dropped, c.dropped);
+        EXPECT_EQ(report.spanningRecords, 0);
+        const Series got = store.series();
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (const auto &[number, points] : c.expected) {
+            ASSERT_EQ(got.at(number).size(), points.size()) << number;
+            for (size_t k = 0; k < points.size(); ++k) {
+                EXPECT_EQ(got.at(number)[k].first, points[k].first);
+                const double y = got.at(number)[k].second;
+                EXPECT_TRUE(y == points[k].second || (std::isnan(y) && std::isnan(points[k].second)));
+            }
+        }
+        // Followed line by line, the same as loaded so.
+        StoreGuard followed;
+        quenfy::ListFollower follower;
+        follower.readByLine(true);
+        const quenfy::LoadReport fr = follower.start(&followed.data, file.path().c_str());
+        EXPECT_EQ(fr.dropped, c.dropped);
+        EXPECT_EQ(fr.records, report.records);
+    }
+}
+
 // Line ends before the first record (a logger that wrote blank lines for
 // a while) bring no record for a long time: the reading tells its progress
 // and stops on a cancel all the same, a first reading for following too.
