@@ -696,6 +696,25 @@ ListScanner::Field ListScanner::scanInt(const char *&p, int &value) const
     return Field::Ok;
 }
 
+ListScanner::Field ListScanner::takeField(int field, double *x, int &number, double *y)
+{
+    const char *p = buf_.data() + pos_;
+    Field r;
+    if (field == 1) {
+        r = plainInt(p, number) ? Field::Ok : scanInt(p, number);
+    } else {
+        double *target = field == 0 ? x : y;
+        r = plainDouble(p, target) ? Field::Ok : scanDouble(p, target);
+    }
+    // At the end of the file the field is decided with what there is; a
+    // field too long for any number is dropped.
+    if (r == Field::More)
+        return !refill() && !eof_ ? Field::Bad : Field::More;
+    if (r == Field::Ok)
+        pos_ = static_cast<size_t>(p - buf_.data());
+    return r;
+}
+
 bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 {
     if (byLine_)
@@ -719,28 +738,13 @@ bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
                 lineEnd = false;
                 recordStart_ = consumed();
             }
-            const char *p = buf_.data() + pos_;
-            Field r;
-            if (field == 1) {
-                r = plainInt(p, n) ? Field::Ok : scanInt(p, n);
-            } else {
-                double *target = convertFloats ? (field == 0 ? &fx : &fy) : nullptr;
-                r = plainDouble(p, target) ? Field::Ok : scanDouble(p, target);
-            }
-            if (r == Field::More) {
-                // At the end of the file the field is decided with what there
-                // is; a field too long for any number is dropped.
-                if (!refill() && !eof_) {
-                    bad = true;
-                    break;
-                }
+            const Field r = takeField(field, convertFloats ? &fx : nullptr, n, convertFloats ? &fy : nullptr);
+            if (r == Field::More)
                 continue;
-            }
             if (r == Field::Bad) {
                 bad = true;
                 break;
             }
-            pos_ = static_cast<size_t>(p - buf_.data());
             ++field;
         }
         if (bad) {
@@ -780,26 +784,13 @@ bool ListScanner::nextOnItsLine(double &x, int &number, double &y, bool convertF
                     break;
                 }
             }
-            const char *p = buf_.data() + pos_;
-            Field r;
-            if (field == 1) {
-                r = plainInt(p, n) ? Field::Ok : scanInt(p, n);
-            } else {
-                double *target = convertFloats ? (field == 0 ? &fx : &fy) : nullptr;
-                r = plainDouble(p, target) ? Field::Ok : scanDouble(p, target);
-            }
-            if (r == Field::More) {
-                if (!refill() && !eof_) {
-                    bad = true;
-                    break;
-                }
+            const Field r = takeField(field, convertFloats ? &fx : nullptr, n, convertFloats ? &fy : nullptr);
+            if (r == Field::More)
                 continue;
-            }
             if (r == Field::Bad) {
                 bad = true;
                 break;
             }
-            pos_ = static_cast<size_t>(p - buf_.data());
             ++field;
         }
         // Nothing but blanks may follow the record on its line.

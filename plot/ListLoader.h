@@ -72,6 +72,9 @@ private:
     bool skipSpace(bool &lineEnd); // false at the end of the file
     bool skipBlanksOnLine();       // up to a line end or more; false at the end of the file
     bool nextOnItsLine(double &x, int &number, double &y, bool convertFloats);
+    // Field `field` (0 x, 1 the number, 2 y) at the scan's place: Ok and
+    // past it, Bad, or More when more bytes came in (ask again).
+    Field takeField(int field, double *x, int &number, double *y);
     void dropRestOfLine();
     bool plainRecord(double *x, int &number, double *y);
     Field scanDouble(const char *&p, double *value) const;
