@@ -170,7 +170,7 @@ std::string readWhole(int key)
     std::unique_ptr<ListFollower> follower;
     if (g_follow)
         follower = std::make_unique<ListFollower>();
-    const BesideLoad load = loadBesideTheWindow(fresh.get(), path.c_str(), follower.get());
+    const BesideLoad load = loadBesideTheWindow(fresh.get(), path.c_str(), follower.get(), readsByLine(path));
     // An empty file is followed all the same: a logger may just have made it.
     FileCheck problem = load.check;
     if (!follower && onlyBlanks(load.report))

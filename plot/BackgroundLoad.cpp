@@ -80,7 +80,7 @@ long long g_mostPoints = INT_MAX;
 
 } // namespace
 
-BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower)
+BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower, bool byLine)
 {
     Loading loading;
     BesideLoad result;
@@ -96,11 +96,13 @@ BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *f
         try {
             if (follower) {
                 follower->limitPoints(g_mostPoints);
+                follower->readByLine(byLine);
                 report = follower->start(fresh, name.c_str(), progress, &loading.cancel);
             } else {
                 LoadOptions options;
                 options.mostPoints = g_mostPoints;
                 options.cancel = &loading.cancel;
+                options.byLine = byLine;
                 report = loadListFile(fresh, name.c_str(), progress, options);
             }
             if (report.outcome == LoadOutcome::CannotOpen)

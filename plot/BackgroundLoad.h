@@ -25,7 +25,8 @@ struct BesideLoad {
 // while reading is reported as NoMemory. Nothing of the file is opened or
 // read on this thread, so a file that answers slowly never holds the
 // window, and its load can be cancelled like any other.
-BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower);
+// `byLine`: read line by line (ListScanner::readByLine).
+BesideLoad loadBesideTheWindow(QFYDATA *fresh, const char *path, ListFollower *follower, bool byLine = false);
 
 // Reads what the next step of `follower` needs (ListFollower::look) on a
 // thread of its own, and calls `done` with it from the event loop once it

@@ -18,5 +18,6 @@ enum {
     PANEL_CANCEL = 12,  // 취소 (Esc): shown while a load goes on
     PANEL_ADDED = 13,   // 겹쳐 볼 파일: files drawn beside the main one, items carry a key
     PANEL_ADD = 14,     // adds a file to them (a file dialog)
-    PANEL_REMOVE = 15   // removes the current one
+    PANEL_REMOVE = 15,  // removes the current one
+    PANEL_BYLINE = 16   // 줄 단위로 다시 읽기: shown beside a warning of misaligned lines
 };

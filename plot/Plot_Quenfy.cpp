@@ -319,6 +319,15 @@ PLATFORM_CALLBACK int cmdCancelLoad(int, int, int event, void *, intptr_t, intpt
     return 0;
 }
 
+// 줄 단위로 다시 읽기 (or back): the loaded file read again the other way,
+// the choice remembered for it.
+PLATFORM_CALLBACK int cmdReadByLine(int, int, int event, void *, intptr_t, intptr_t)
+{
+    if (event == EVENT_COMMIT)
+        Reread_Quenfy_Other_Way(&qfydata);
+    return 0;
+}
+
 // A number ticked or unticked for comparing: the graph shows the
 // selector's number with every ticked one.
 PLATFORM_CALLBACK int ckCompare(int, int, int event, void *, intptr_t, intptr_t)

@@ -114,9 +114,23 @@ void nameDrawn(const quenfy::DrawnPlots &drawn)
 // The last load's report, as following has brought it on.
 quenfy::LoadReport g_report;
 
+// The files a person chose to read line by line.
+std::vector<std::string> g_byLine;
+
+// Beside a warning of records across lines, the offer to read the file
+// line by line; read so, the offer to read it the usual way again.
+void offerByLine(const quenfy::LoadReport &report)
+{
+    const bool shown = report.byLine || quenfy::mixedLineLayout(report);
+    const char *label = report.byLine ? "원래대로 다시 읽기" : "줄 단위로 다시 읽기";
+    SetCtrlAttribute(panelHandle, PANEL_BYLINE, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(label));
+    SetCtrlAttribute(panelHandle, PANEL_BYLINE, ATTR_VISIBLE, shown ? 1 : 0);
+}
+
 std::string loadStatus(const QFYDATA *data, const quenfy::LoadReport &report)
 {
     g_report = report;
+    offerByLine(report);
     std::string text = quenfy::loadStatusText(data->num_kinds, report);
     if (g_follower->following())
         text += "  ·  " + quenfy::followingText(report.records);
@@ -169,6 +183,7 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
     SetPanelAttribute(panelHandle, ATTR_TITLE, reinterpret_cast<intptr_t>(plotquenfy_status));
     EnableDragAndDrop(panelHandle);
     SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 0);
+    SetCtrlAttribute(panelHandle, PANEL_BYLINE, ATTR_VISIBLE, 0);
     // A start after an earlier one in the same process (the program's entry
     // run again) releases the store that one set up; the first finds none.
     Finish_Quenfy_Data(&qfydata);
@@ -209,7 +224,8 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     if (g_followOn)
         follower = std::make_unique<quenfy::ListFollower>();
     // Even the first look at the file is taken beside the window.
-    const quenfy::BesideLoad load = quenfy::loadBesideTheWindow(&fresh, name.c_str(), follower.get());
+    const quenfy::BesideLoad load =
+        quenfy::loadBesideTheWindow(&fresh, name.c_str(), follower.get(), quenfy::readsByLine(name));
     const quenfy::LoadReport &report = load.report;
     path = name.c_str();
     // A path that gives nothing to load (none, unreadable, a folder, no
@@ -384,7 +400,8 @@ void rereadFollowed(QFYDATA *data)
     QFYDATA fresh{};
     Initialize_Quenfy_Data(&fresh, data->max_kinds);
     auto follower = std::make_unique<quenfy::ListFollower>();
-    const quenfy::LoadReport report = quenfy::loadBesideTheWindow(&fresh, path.c_str(), follower.get()).report;
+    const quenfy::LoadReport report =
+        quenfy::loadBesideTheWindow(&fresh, path.c_str(), follower.get(), quenfy::readsByLine(path)).report;
     if (report.outcome != quenfy::LoadOutcome::Loaded) {
         Finish_Quenfy_Data(&fresh);
         if (report.outcome == quenfy::LoadOutcome::CannotOpen) {
@@ -511,6 +528,31 @@ void Follow_Quenfy_Data(QFYDATA *data, int on)
     }
 }
 
+void Reread_Quenfy_Other_Way(QFYDATA *data)
+{
+    if (g_loadedPath.empty() || quenfy::loadUnderWay())
+        return;
+    const std::string path = g_loadedPath;
+    const bool byLine = !quenfy::readsByLine(path);
+    const int shown = g_shown.plot > 0 ? g_shown.number : INT_MIN;
+    quenfy::setReadByLine(path, byLine);
+    int index = 0;
+    GetCtrlIndex(panelHandle, PANEL_NUMBER, &index);
+    const int loads = g_loads;
+    Process_Quenfy_Data(data, path.c_str(), std::max(index, 0));
+    if (g_loads == loads) {
+        // Not read again (cancelled, or gone): read as before, next time too.
+        quenfy::setReadByLine(path, !byLine);
+        return;
+    }
+    // The number shown before, when the file read so still holds it.
+    const int i = Find_Number_Index(data, shown);
+    if (i >= 0 && g_shown.number != shown) {
+        SetCtrlIndex(panelHandle, PANEL_NUMBER, i);
+        Plot_Quenfy_Data(data, shown);
+    }
+}
+
 int Quenfy_Loading(void)
 {
     return quenfy::loadUnderWay();
@@ -547,6 +589,23 @@ namespace quenfy {
 const std::string &lastLoadProblem()
 {
     return g_lastProblem;
+}
+
+bool readsByLine(const std::string &path)
+{
+    return std::find(g_byLine.begin(), g_byLine.end(), path) != g_byLine.end();
+}
+
+void setReadByLine(const std::string &path, bool on)
+{
+    g_byLine.erase(std::remove(g_byLine.begin(), g_byLine.end(), path), g_byLine.end());
+    if (on)
+        g_byLine.push_back(path);
+}
+
+const std::vector<std::string> &byLineFiles()
+{
+    return g_byLine;
 }
 
 void protectLoadedFiles()

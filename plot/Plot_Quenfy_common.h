@@ -45,6 +45,10 @@ void Quenfy_Without_Window(int on);
 // numbers ticked for comparing beside them; a number not in the table
 // leaves the graph alone.
 void Plot_Quenfy_Data(QFYDATA *data, int number);
+// The loaded file read again the other way: line by line when it was read
+// as records across any whitespace, else so again; the number shown
+// stays shown. The choice is kept for that file (quenfy::readsByLine).
+void Reread_Quenfy_Other_Way(QFYDATA *data);
 // How many loads have put a file's points in the store since the start.
 int Quenfy_Load_Count(void);
 // Following on or off. On, the loaded file (or the next one loaded) is
@@ -53,12 +57,19 @@ int Quenfy_Load_Count(void);
 void Follow_Quenfy_Data(QFYDATA *data, int on);
 
 #include <string>
+#include <vector>
 
 namespace quenfy {
 // Why the last path given to Process_Quenfy_Data gave nothing to load
 // (the reason and the path, as the status line said it); empty when it
 // loaded, or failed otherwise.
 const std::string &lastLoadProblem();
+// Whether the file at `path` (code page 949) is read line by line: a
+// person chose so for it. setReadByLine keeps or forgets that choice.
+bool readsByLine(const std::string &path);
+void setReadByLine(const std::string &path, bool on);
+// The files read line by line, in the order they were chosen so.
+const std::vector<std::string> &byLineFiles();
 // The files loaded (the main one and those beside it) are what no save
 // from the window may replace: the layer is told whenever they change.
 void protectLoadedFiles();
