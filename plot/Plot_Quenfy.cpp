@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
             PostDeferredCall(plotFromCommandLine, nullptr);
     }
     RunUserInterface();
-    quenfy::saveSession();
+    quenfy::endSession();
     Follow_Quenfy_Data(&qfydata, 0);
     quenfy::forgetAddedFiles();
     DiscardPanel(panelHandle);

@@ -7,6 +7,7 @@
 #include "ListFollow.h"
 #include "ListLoader.h"
 #include "Paths.h"
+#include "Session.h"
 #include "StatusText.h"
 #include "TextCodes.h"
 #include "platform/Following.h"
@@ -42,12 +43,20 @@ namespace {
 bool g_withoutWindow = false;
 
 // Without a window nobody could answer a popup: the message goes to
-// standard error, and the program ends as having failed.
+// standard error, and the program ends as having failed. With one, the
+// session is saved first, as a close saves it, so that the files a person
+// loaded and compared are there at the next start; a session not yet
+// restored saves nothing.
 [[noreturn]] void fatal(const char *message)
 {
     if (g_withoutWindow) {
         quenfy::printAnsi(stderr, std::string("Plot_Quenfy: ") + message + "\n");
         std::exit(1);
+    }
+    try {
+        quenfy::saveSession();
+    } catch (const std::bad_alloc &) {
+        // Short of memory even for that: the message and the end come all the same.
     }
     MessagePopup("정보", message);
     std::exit(0);

@@ -14,6 +14,12 @@ namespace quenfy {
 namespace {
 
 Settings g_settings;
+// The files this window loaded since its start, newest first: they lead
+// the recent files it writes, another window's following them.
+std::vector<std::string> g_loaded;
+// Whether the settings were read for a window and may be written: never
+// before, nor for a run without one, nor after the window's last save.
+bool g_open = false;
 // Whether the remembered number still waits for its file's first load.
 bool g_numberPending = false;
 
@@ -65,8 +71,12 @@ void fillRecentRing()
 void write()
 {
     const std::string path = settingsPath();
-    if (!writeSettings(path, g_settings))
+    const std::vector<std::string> shown = g_settings.recent;
+    if (!mergeSettings(path, g_settings, g_loaded))
         complain("설정을 저장하지 못했습니다 (" + path + ")");
+    // Another window's files, met in the file, are offered here too.
+    if (g_settings.recent != shown)
+        fillRecentRing();
 }
 
 // Takes what was read as the session's settings.
@@ -75,6 +85,7 @@ void takeSettings(SettingsRead read)
     if (!read.problem.empty())
         complain(read.problem);
     g_settings = std::move(read.settings);
+    g_loaded.clear();
     g_numberPending = g_settings.hasNumber && !g_settings.file.empty();
 }
 
@@ -83,6 +94,7 @@ void takeSettings(SettingsRead read)
 const Settings &restoreSession()
 {
     takeSettings(readSettings(settingsPath(), screens()));
+    g_open = true;
     const Settings &s = g_settings;
     if (s.window.width > 0) {
         SetPanelAttribute(panelHandle, ATTR_WIDTH, s.window.width);
@@ -106,6 +118,7 @@ const Settings &readSession()
     if (path.empty() || !AnsiExists(path.c_str()))
         read.problem.clear();
     takeSettings(std::move(read));
+    g_open = false;
     return g_settings;
 }
 
@@ -113,6 +126,7 @@ void sessionLoaded(const char *path)
 {
     // Kept as a path that names the file from any folder, and once.
     g_settings.file = rememberedPath(path);
+    rememberRecent(g_loaded, g_settings.file);
     rememberRecent(g_settings.recent, g_settings.file);
     fillRecentRing();
     saveSession();
@@ -120,6 +134,8 @@ void sessionLoaded(const char *path)
 
 void saveSession()
 {
+    if (!g_open)
+        return;
     Settings &s = g_settings;
     WindowPlace w;
     if (GetPanelAttribute(panelHandle, ATTR_LEFT, &w.left) == 0 && GetPanelAttribute(panelHandle, ATTR_TOP, &w.top) == 0 &&
@@ -141,6 +157,12 @@ void saveSession()
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, &s.pictureWidth);
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, &s.pictureHeight);
     write();
+}
+
+void endSession()
+{
+    saveSession();
+    g_open = false;
 }
 
 std::string recentFile(int place)

@@ -12,7 +12,8 @@ namespace quenfy {
 // Reads the settings file (a line on standard error when it was missing
 // or damaged) and puts what it holds on the panel before it is shown: the
 // window's place and size, the recent files, the picture size. Gives
-// what was read, for the program to take the last file from.
+// what was read, for the program to take the last file from. From here
+// until endSession the settings are written by saveSession.
 const Settings &restoreSession();
 
 // Reads the settings file as restoreSession does, for a run without a
@@ -24,8 +25,16 @@ const Settings &readSession();
 void sessionLoaded(const char *path);
 
 // Takes the panel's state (window, number, picture size) into the
-// settings and writes them.
+// settings and writes them over the file as it now stands (see
+// mergeSettings): the recent files this window loaded since its start
+// first, another window's after them; the rest is this window's, and the
+// recent files ring shows what was written. Nothing when no session was
+// restored, or it ended: settings never read are never written.
 void saveSession();
+
+// The window's last save: saves, and nothing is saved after it until a
+// session is restored again.
+void endSession();
 
 // The recent file at `place` in the recent files' ring; empty when none.
 std::string recentFile(int place);

@@ -18,7 +18,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quenfy {
 namespace {
@@ -160,6 +163,51 @@ std::string folderOf(const std::string &path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The folder of the code page 949 `path`, made when missing.
+bool folderMadeFor(const std::string &path)
+{
+    const auto folder = utf8Of(folderOf(path));
+    return folder && makeFolders(*folder);
+}
+
+// An advisory lock on "<settings>.lock" while it lives, taken by every
+// window before it reads the settings to merge them and let go once they
+// are written. Not had within a short wait (a window stopped in the middle
+// of its write, a lock file that is a link or not to be opened), there is
+// none: writing without it risks at most the other window's newest files,
+// not writing would lose this window's.
+class SettingsLock {
+public:
+    explicit SettingsLock(const std::string &path)
+    {
+        const auto utf8 = utf8Of(path + ".lock");
+        if (!utf8)
+            return;
+        fd_ = ::open(utf8->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd_ < 0)
+            return;
+        // Half a second in steps of 5 ms; a write takes far less.
+        for (int waits = 0; ::flock(fd_, LOCK_EX | LOCK_NB) != 0; ++waits) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waits == 100) {
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            ::usleep(5000);
+        }
+    }
+    ~SettingsLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // lets go of the lock
+    }
+    SettingsLock(const SettingsLock &) = delete;
+    SettingsLock &operator=(const SettingsLock &) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 } // namespace
 
 std::string settingsPath()
@@ -261,10 +309,7 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
 
 bool writeSettings(const std::string &path, const Settings &s)
 {
-    if (path.empty())
-        return false;
-    const auto folder = utf8Of(folderOf(path));
-    if (!folder || !makeFolders(*folder))
+    if (path.empty() || !folderMadeFor(path))
         return false;
     const Ini ini(Ini_New(1), Ini_Dispose);
     if (!ini)
@@ -288,6 +333,30 @@ bool writeSettings(const std::string &path, const Settings &s)
     for (std::size_t i = 0; i < s.added.size() && i < kAddedFiles; ++i)
         failed |= Ini_PutString(o, kAdded, ("file" + std::to_string(i + 1)).c_str(), s.added[i].c_str());
     return failed == 0 && Ini_WriteToFile(o, path.c_str()) == 0;
+}
+
+std::vector<std::string> mergedRecent(const std::vector<std::string> &ownLoads,
+                                      const std::vector<std::string> &onDisk)
+{
+    std::vector<std::string> out;
+    for (const auto *list : {&ownLoads, &onDisk})
+        for (const std::string &path : *list)
+            if (out.size() < static_cast<std::size_t>(kRecentFiles) &&
+                std::find(out.begin(), out.end(), path) == out.end())
+                out.push_back(path);
+    return out;
+}
+
+bool mergeSettings(const std::string &path, Settings &settings, const std::vector<std::string> &ownLoads)
+{
+    if (path.empty() || !folderMadeFor(path))
+        return false;
+    const SettingsLock lock(path);
+    // Only the recent files are taken from the file, and nothing wrong in
+    // it is complained of: that was said at the start, and it is written
+    // whole now.
+    settings.recent = mergedRecent(ownLoads, readSettings(path, {}).settings.recent);
+    return writeSettings(path, settings);
 }
 
 std::string rememberedPath(const std::string &path)

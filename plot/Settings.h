@@ -58,6 +58,23 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
 // the file whole or not at all. False when it could not be written.
 bool writeSettings(const std::string &path, const Settings &settings);
 
+// The recent files a window writes over a file that holds `onDisk`: the
+// files it loaded since its start (`ownLoads`, newest first) first, then
+// those of the file in their order, so that another window's loads in the
+// meantime are kept; each once, the newest kRecentFiles.
+std::vector<std::string> mergedRecent(const std::vector<std::string> &ownLoads,
+                                      const std::vector<std::string> &onDisk);
+
+// Writes `settings` to `path` as writeSettings does, its recent files
+// merged (mergedRecent) with those of the file as it stands at that
+// moment; a file missing or unreadable holds none, a wrong value of it
+// counts as none. `settings.recent` becomes the list merged. The reading
+// and the writing hold an advisory lock on "<path>.lock" (made 0600 when
+// missing), so that two windows writing at once keep each other's files;
+// a lock not had within half a second is done without. False when the
+// file could not be written.
+bool mergeSettings(const std::string &path, Settings &settings, const std::vector<std::string> &ownLoads);
+
 // How a loaded file is remembered: its absolute path (see absolutePath),
 // or `path` as it stands when that would not fit the path control.
 std::string rememberedPath(const std::string &path);

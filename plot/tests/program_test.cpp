@@ -3,6 +3,7 @@
 #include "Compare.h"
 #include "ListLoader.h"
 #include "Plot_Quenfy_common.h"
+#include "Session.h"
 #include "Settings.h"
 #include "TextCodes.h"
 #include "graph/GraphWidget.h"
@@ -44,6 +45,10 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <csignal>
+#include <fcntl.h>
+#include <iterator>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -1505,6 +1510,211 @@ TEST_F(ProgramTest, ARestartRestoresTheFilesComparedInOrder)
         {g_programName, a});
 }
 
+// ---- Windows in processes of their own ---------------------------------------------
+
+// A window of a process of its own: this test program started again with
+// kOwnProcess, a script's name, the test's folder and one argument, the
+// script driving the window there as a test's script does. Its standard
+// error is kept in the folder; it is killed should it outlive this.
+constexpr char kOwnProcess[] = "--window-of-its-own";
+
+class WindowProcess {
+public:
+    WindowProcess(const char *script, const std::string &dir, const std::string &argument)
+        : errors_(dir + "/" + script + ".err")
+    {
+        std::string self = "/proc/self/exe", own = kOwnProcess, name = script, folder = dir, arg = argument;
+        char *argv[] = {self.data(), own.data(), name.data(), folder.data(), arg.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~WindowProcess()
+    {
+        if (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    WindowProcess(const WindowProcess &) = delete;
+    WindowProcess &operator=(const WindowProcess &) = delete;
+
+    // Its exit code once it ended, events processed meanwhile; -1 when it
+    // did not start, was killed, or took more than a minute.
+    int exitCode()
+    {
+        int status = 0;
+        const bool ended = pid_ > 0 && QTest::qWaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, 60000);
+        if (ended)
+            pid_ = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string errors() const
+    {
+        std::ifstream in(errors_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string errors_;
+};
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+void touch(const std::string &path) { std::ofstream{path}; }
+
+// Loads `file`, says so with the file "loaded" in the folder, and closes
+// once the file "close" is there: a second window beside the test's.
+void secondWindow(const std::string &dir, const std::string &file)
+{
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        if (selectorLabels().empty())
+            return;
+        touch(dir + "/loaded");
+        if (!QTest::qWaitFor([&] { return exists(dir + "/close"); }, 60000))
+            std::fprintf(stderr, "never told to close\n");
+    });
+}
+
+// Loads a.list and b.list of the folder, compares c.list, picks the second
+// number and makes the window 700 x 500, then loads `last` with room for 4
+// points of a number: a load that ends the program when `last` has more
+// numbers than there is room for, or more points.
+void loadsThenEnds(const std::string &dir, const std::string &last)
+{
+    runProgram([&] {
+        for (const char *name : {"/a.list", "/b.list"}) {
+            typePath(dir + name);
+            pressPlot();
+        }
+        platform::testing::PopupAnswerer answerer;
+        answerer.choose = [&](const platform::testing::PopupRecord &) { return std::optional(dir + "/c.list"); };
+        platform::testing::setPopupAnswerer(&answerer);
+        QTest::mouseClick(control<QPushButton>(PANEL_ADD), Qt::LeftButton);
+        platform::testing::setPopupAnswerer(nullptr);
+        QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        platform::testing::panelWidget(panelHandle)->resize(700, 500);
+        Quenfy_Limit_Points(4);
+        typePath(last);
+        pressPlot();
+    });
+}
+
+int runWindowScript(const std::string &script, const std::string &dir, const std::string &argument)
+{
+    if (script == "secondWindow")
+        secondWindow(dir, argument);
+    else if (script == "loadsThenEnds")
+        loadsThenEnds(dir, argument);
+    else
+        return 2;
+    return 0;
+}
+
+// Two windows on one settings file, each loading a file while the other
+// is open, closed in either order: each keeps the other's file among the
+// recent files, and the session is the one of the window closed last.
+TEST_F(ProgramTest, TwoWindowsKeepEachOthersRecentFilesAndTheLastClosedItsSession)
+{
+    const std::string a = write("a.list", "0 1 1\n");
+    const std::string b = write("b.list", "0 2 2\n");
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    for (const bool otherClosesFirst : {true, false}) {
+        SCOPED_TRACE(otherClosesFirst ? "the other window closes first" : "this window closes first");
+        for (const std::string &leftover : {settings, dir + "/loaded", dir + "/close"})
+            std::remove(leftover.c_str());
+        std::unique_ptr<WindowProcess> other;
+        runProgram([&] {
+            // Both windows are open before either loads.
+            other = std::make_unique<WindowProcess>("secondWindow", dir, b);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return exists(dir + "/loaded"); }, 60000)) << other->errors();
+            typePath(a);
+            pressPlot();
+            EXPECT_EQ(recentLabels(), (std::vector<std::string>{"a.list  (" + dir + "/)", "b.list  (" + dir + "/)"}))
+                << "the other window's file is offered here too";
+            if (otherClosesFirst) {
+                touch(dir + "/close");
+                EXPECT_EQ(other->exitCode(), 0) << other->errors();
+            }
+        });
+        ASSERT_TRUE(other);
+        if (!otherClosesFirst) {
+            touch(dir + "/close");
+            EXPECT_EQ(other->exitCode(), 0) << other->errors();
+        }
+        const quenfy::Settings read = quenfy::readSettings(*platform::utf8ToCp949(settings), {}).settings;
+        EXPECT_EQ(read.file, otherClosesFirst ? a : b);
+        EXPECT_EQ(read.recent, otherClosesFirst ? (std::vector<std::string>{a, b}) : (std::vector<std::string>{b, a}));
+    }
+}
+
+// A load that ends the program (a 21st number, no memory for the points)
+// saves the session first, as a close does: at the next start the files
+// loaded and compared before it are there, with the number and window.
+TEST_F(ProgramTest, ALoadThatEndsTheProgramSavesTheSessionBeforeIt)
+{
+    const std::string a = write("a.list", "0 1 1\n");
+    const std::string b = write("b.list", "0 3 3\n0 4 4\n");
+    const std::string c = write("c.list", "0 3 5\n");
+    std::string many;
+    for (int n = 1; n <= 21; ++n)
+        many += "1 " + std::to_string(n) + " 2\n";
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    const struct {
+        const char *name;
+        std::string file;
+        const char *says;
+    } cases[] = {
+        {"a 21st number", write("21.list", many), "최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다."},
+        {"no room for the points", write("long.list", "0 1 0\n1 1 1\n2 1 2\n3 1 3\n4 1 4\n"),
+         "데이터 메모리 할당 에러입니다. 프로그램을 종료합니다."},
+    };
+    for (const auto &end : cases) {
+        SCOPED_TRACE(end.name);
+        std::remove(settings.c_str());
+        WindowProcess program("loadsThenEnds", dir, end.file);
+        EXPECT_EQ(program.exitCode(), 0) << program.errors();
+        EXPECT_NE(program.errors().find(std::string("정보: ") + end.says), std::string::npos) << program.errors();
+        const quenfy::Settings read = quenfy::readSettings(*platform::utf8ToCp949(settings), {}).settings;
+        EXPECT_EQ(read.recent, (std::vector<std::string>{b, a}));
+        EXPECT_EQ(read.file, b);
+        EXPECT_EQ(read.added, std::vector<std::string>{c});
+        EXPECT_TRUE(read.hasNumber);
+        EXPECT_EQ(read.number, 4) << "picked after the last load";
+        EXPECT_EQ(std::pair(read.window.width, read.window.height), std::pair(700, 500));
+    }
+}
+
+// A save while no window's session is open (a start-up that cannot even
+// set up its store ends the program before the settings are read; a run
+// ended) leaves the file as another window may have left it: settings
+// never read are never written.
+TEST_F(ProgramTest, ASaveOutsideAWindowsSessionLeavesTheFileAlone)
+{
+    const std::string a = write("a.list", "0 1 1\n");
+    runProgram([&] {
+        typePath(a);
+        pressPlot();
+    });
+    const std::string settings = *platform::utf8ToCp949(dir + "/config/Plot_Quenfy/Plot_Quenfy.ini");
+    quenfy::Settings other;
+    other.file = "/data/x.list";
+    other.recent = {"/data/x.list"};
+    ASSERT_TRUE(quenfy::writeSettings(settings, other));
+    quenfy::saveSession();
+    const quenfy::Settings read = quenfy::readSettings(settings, {}).settings;
+    EXPECT_EQ(read.file, other.file);
+    EXPECT_EQ(read.recent, other.recent);
+}
+
 TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)
 {
     const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" PLOT_QUENFY_BINARY "' ";
@@ -1545,7 +1755,11 @@ int main(int argc, char **argv)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+    // Taken before the engine starts: it may take its own options out.
+    const std::vector<std::string> args(argv, argv + argc);
     if (!InitCVIRTEEx(nullptr, argv, nullptr))
         return 2;
+    if (args.size() == 5 && args[1] == kOwnProcess)
+        return runWindowScript(args[2], args[3], args[4]);
     return RUN_ALL_TESTS();
 }

@@ -7,12 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace quenfy {
@@ -203,6 +209,119 @@ TEST(RecentFiles, NewestFirstWithoutRepeatsAndAtMostEight)
             quenfy::rememberRecent(recent, path);
         EXPECT_EQ(recent, c.recent);
     }
+}
+
+TEST(RecentFiles, MergedTheWritersOwnLoadsFirstThenTheFilesInTheirOrder)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::string> own, onDisk, merged;
+    } cases[] = {
+        {"nothing loaded here", {}, {"b", "a"}, {"b", "a"}},
+        {"nothing on disk", {"b", "a"}, {}, {"b", "a"}},
+        {"another window's after this one's", {"a"}, {"x", "y"}, {"a", "x", "y"}},
+        {"each once", {"a", "b"}, {"b", "x", "a"}, {"a", "b", "x"}},
+        {"the newest eight", {"1", "2", "3"}, {"4", "5", "6", "7", "8", "9", "1"},
+         {"1", "2", "3", "4", "5", "6", "7", "8"}},
+        {"eight loaded here leave none of the disk's", {"1", "2", "3", "4", "5", "6", "7", "8"}, {"x"},
+         {"1", "2", "3", "4", "5", "6", "7", "8"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(quenfy::mergedRecent(c.own, c.onDisk), c.merged);
+    }
+}
+
+// What another window wrote meanwhile: its recent files stay, after this
+// window's own loads; every other value is this window's. A file missing
+// or damaged holds none.
+TEST_F(SettingsFile, AMergedWriteKeepsTheRecentFilesOfTheFileAsItStands)
+{
+    const std::string path = dir + "/config/Plot_Quenfy.ini";
+    Settings other;
+    other.file = "/data/x.list";
+    other.hasNumber = true;
+    other.number = 9;
+    other.window = {10, 20, 300, 200};
+    other.pictureWidth = 640;
+    other.pictureHeight = 480;
+    other.recent = {"/data/x.list", "/data/a.list"};
+    other.added = {"/data/y.list"};
+    Settings mine;
+    mine.file = "/data/a.list";
+    mine.window = {100, 100, 900, 620};
+    mine.recent = {"/data/a.list", "/data/old.list"}; // as this window showed them: not what is merged
+    mine.added = {"/data/z.list"};
+
+    const struct {
+        const char *name;
+        std::function<void()> disk; // the file before the write
+        std::vector<std::string> recent;
+    } cases[] = {
+        {"written by another window", [&] { ASSERT_TRUE(quenfy::writeSettings(path, other)); },
+         {"/data/a.list", "/data/x.list"}},
+        {"missing", [&] { std::remove(path.c_str()); }, {"/data/a.list"}},
+        {"damaged",
+         [&] {
+             std::ifstream junk(TEST_DATA_DIR "/settings/binary_junk.ini", std::ios::binary);
+             std::ofstream(path, std::ios::binary) << junk.rdbuf();
+         },
+         {"/data/a.list"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.disk();
+        Settings written = mine;
+        ASSERT_TRUE(quenfy::mergeSettings(path, written, {"/data/a.list"}));
+        Settings expected = mine;
+        expected.recent = c.recent;
+        EXPECT_EQ(written, expected) << "the list merged is the one kept";
+        const quenfy::SettingsRead read = quenfy::readSettings(path, kTwoScreens);
+        EXPECT_EQ(read.problem, "");
+        EXPECT_EQ(read.settings, expected);
+    }
+}
+
+// Two windows writing at the same instant: one waits for the other's
+// lock, then reads what it wrote; a lock held too long does not stop the
+// write. The lock file, beside the settings, is the user's alone and is
+// never followed elsewhere.
+TEST_F(SettingsFile, AWriteWaitsForAnotherWindowsLockButNotForever)
+{
+    const std::string path = dir + "/Plot_Quenfy.ini";
+    const std::string lockPath = path + ".lock";
+    Settings other;
+    other.recent = {"/data/x.list"};
+
+    const int held = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    Settings mine;
+    bool written = false;
+    std::thread writer([&] { written = quenfy::mergeSettings(path, mine, {"/data/a.list"}); });
+    // The other window writes while it holds the lock, then lets go.
+    usleep(100000);
+    EXPECT_TRUE(quenfy::writeSettings(path, other));
+    flock(held, LOCK_UN);
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(quenfy::readSettings(path, {}).settings.recent, (std::vector<std::string>{"/data/a.list", "/data/x.list"}));
+
+    // Held throughout: written all the same.
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    Settings later;
+    EXPECT_TRUE(quenfy::mergeSettings(path, later, {"/data/b.list"}));
+    EXPECT_EQ(quenfy::readSettings(path, {}).settings.recent,
+              (std::vector<std::string>{"/data/b.list", "/data/a.list", "/data/x.list"}));
+    ::close(held);
+
+    struct stat info;
+    ASSERT_EQ(lstat(lockPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(std::remove(lockPath.c_str()), 0);
+    ASSERT_EQ(symlink((dir + "/elsewhere").c_str(), lockPath.c_str()), 0);
+    EXPECT_TRUE(quenfy::mergeSettings(path, later, {}));
+    EXPECT_NE(access((dir + "/elsewhere").c_str(), F_OK), 0) << "the link was not followed";
 }
 
 TEST(WindowPlace, RestoredOnlyWhereAPersonCanTakeHoldOfIt)
