@@ -310,6 +310,10 @@ ExportArguments parseExportArguments(int argc, char *argv[])
             files.push_back(arg);
             continue;
         }
+        if (arg == "--by-line") {
+            r.byLine = true;
+            continue;
+        }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
         if (name != "--export" && name != "--number" && name != "--size") {
@@ -405,6 +409,7 @@ bool writeRecords(std::FILE *out, std::string &text, const QFYDATA *data, const 
     // The store keeps each number's points apart: the file, read again as
     // the loader reads it, gives the order of the records.
     ListScanner scanner(file.get());
+    scanner.readByLine(readsByLine(path));
     char field[64];
     const auto put = [&](auto value) {
         const auto [end, ec] = std::to_chars(field, field + sizeof field, value);
@@ -497,6 +502,11 @@ int exportWithoutWindow(int argc, char *argv[])
     Initialize_Plot_Quenfy_Before_DisplayPanel();
     const Settings &settings = readSession();
     forgetAddedFiles();
+    if (request.byLine) {
+        setReadByLine(request.file, true);
+        for (const std::string &path : request.added)
+            setReadByLine(path, true);
+    }
     std::string why;
     const std::vector<int> numbers = loadNumbers(request, why);
     if (numbers.empty())

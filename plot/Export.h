@@ -20,13 +20,14 @@ struct ExportRequest {
     std::vector<std::string> given; // every file as the command line gave it (UTF-8), `file` first
     std::vector<int> numbers; // in the order given, each once; empty: the window's first
     int width = 0, height = 0; // 0: the remembered size, else 1280 x 720
+    bool byLine = false;       // every file read line by line
 };
 
 // Whether the command line asks for an export.
 bool wantsExport(int argc, char *argv[]);
 
 // The request of the command line
-//   --export OUT [--number N[,N...]] [--size WxH] FILE [FILE...]
+//   --export OUT [--number N[,N...]] [--size WxH] [--by-line] FILE [FILE...]
 // (the files after the first are drawn beside it, at most eight, each once)
 // (an option's value also after "="), or why it is none: `error` (code
 // page 949, no line end) is empty when `request` holds.

@@ -82,7 +82,7 @@ static bool answerCommandLine(int argc, char *argv[])
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             quenfy::printAnsi(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
-                              "       Plot_Quenfy --export 출력 [--number N[,N...]] [--size 너비x높이] 파일 [파일...]\n"
+                              "       Plot_Quenfy --export 출력 [--number N[,N...]] [--size 너비x높이] [--by-line] 파일 [파일...]\n"
                               ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
                               "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
                               "('데이터 파일 (.list)'에 적고 그리기를 누른 것과 같습니다).\n"
@@ -102,6 +102,8 @@ static bool answerCommandLine(int argc, char *argv[])
                               "                  주어진 그대로의 경로입니다 (번호가 없는 파일은 그 번호를 뺍니다)\n"
                               "  --size WxH      그림의 크기 (1에서 10000까지; 없으면 마지막으로 저장한\n"
                               "                  그림의 크기, 그것도 없으면 1280x720)\n"
+                              "  --by-line       파일을 줄 단위로 읽습니다: 레코드 하나가 아닌 줄은 건너뜁니다\n"
+                              "                  (창에서 '줄 단위로 다시 읽기'를 고른 파일은 늘 그렇게 읽습니다)\n"
                               "  성공하면 0으로 끝납니다. 오류가 나면 까닭을 표준 오류에 적고 1로 끝나며,\n"
                               "  출력 파일은 만들지 않습니다 (있던 파일은 그대로 둡니다).\n");
             return true;

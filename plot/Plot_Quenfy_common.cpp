@@ -8,6 +8,7 @@
 #include "ListLoader.h"
 #include "Paths.h"
 #include "Session.h"
+#include "Settings.h"
 #include "StatusText.h"
 #include "TextCodes.h"
 #include "platform/Following.h"
@@ -201,6 +202,7 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
     g_follower->stop();
     g_followOn = false;
     g_loadedPath.clear();
+    g_byLine.clear();
     quenfy::protectLoadedFiles();
     g_shown = Shown{};
     return 0;
@@ -545,10 +547,8 @@ void Reread_Quenfy_Other_Way(QFYDATA *data)
     const bool byLine = !quenfy::readsByLine(path);
     const int shown = g_shown.plot > 0 ? g_shown.number : INT_MIN;
     quenfy::setReadByLine(path, byLine);
-    int index = 0;
-    GetCtrlIndex(panelHandle, PANEL_NUMBER, &index);
     const int loads = g_loads;
-    Process_Quenfy_Data(data, path.c_str(), std::max(index, 0));
+    Process_Quenfy_Data(data, path.c_str(), 0);
     if (g_loads == loads) {
         // Not read again (cancelled, or gone): read as before, next time too.
         quenfy::setReadByLine(path, !byLine);
@@ -600,16 +600,19 @@ const std::string &lastLoadProblem()
     return g_lastProblem;
 }
 
+// A file is known by the path that names it from any folder, as the
+// settings remember it.
 bool readsByLine(const std::string &path)
 {
-    return std::find(g_byLine.begin(), g_byLine.end(), path) != g_byLine.end();
+    return std::find(g_byLine.begin(), g_byLine.end(), rememberedPath(path)) != g_byLine.end();
 }
 
 void setReadByLine(const std::string &path, bool on)
 {
-    g_byLine.erase(std::remove(g_byLine.begin(), g_byLine.end(), path), g_byLine.end());
+    const std::string known = rememberedPath(path);
+    g_byLine.erase(std::remove(g_byLine.begin(), g_byLine.end(), known), g_byLine.end());
     if (on)
-        g_byLine.push_back(path);
+        g_byLine.push_back(known);
 }
 
 const std::vector<std::string> &byLineFiles()

@@ -85,6 +85,8 @@ void takeSettings(SettingsRead read)
     if (!read.problem.empty())
         complain(read.problem);
     g_settings = std::move(read.settings);
+    for (const std::string &path : g_settings.byLine)
+        setReadByLine(path, true);
     g_loaded.clear();
     g_numberPending = g_settings.hasNumber && !g_settings.file.empty();
 }
@@ -154,6 +156,7 @@ void saveSession()
     s.added.clear();
     for (const std::string &path : addedPaths())
         s.added.push_back(rememberedPath(path));
+    s.byLine = byLineFiles();
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, &s.pictureWidth);
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, &s.pictureHeight);
     write();

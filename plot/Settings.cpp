@@ -31,6 +31,7 @@ constexpr const char *kWindow = "Window";
 constexpr const char *kPicture = "Picture";
 constexpr const char *kRecent = "Recent";
 constexpr const char *kAdded = "Added";
+constexpr const char *kByLine = "ByLine";
 constexpr int kMaxPictureSide = 10000;
 
 // At most 40 bytes of a value, cut between characters.
@@ -294,13 +295,18 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
             rememberRecent(s.recent, file[0] == '/' ? rememberedPath(file) : file);
     }
 
-    for (int i = 1; i <= kAddedFiles; ++i) {
-        std::string file;
-        const std::string key = "file" + std::to_string(i);
-        if (r.optionalPath(kAdded, key.c_str(), file) && !file.empty() &&
-            std::find(s.added.begin(), s.added.end(), file) == s.added.end())
-            s.added.push_back(file);
-    }
+    // Lists of files: file1, file2, ... each once, in order.
+    const auto readList = [&r](const char *section, int most, std::vector<std::string> &files) {
+        for (int i = 1; i <= most; ++i) {
+            std::string file;
+            const std::string key = "file" + std::to_string(i);
+            if (r.optionalPath(section, key.c_str(), file) && !file.empty() &&
+                std::find(files.begin(), files.end(), file) == files.end())
+                files.push_back(file);
+        }
+    };
+    readList(kAdded, kAddedFiles, s.added);
+    readList(kByLine, kByLineFiles, s.byLine);
 
     if (!r.bad().empty())
         out.problem = "설정 파일의 값이 없거나 잘못되어 그 값은 기본값을 씁니다 (" + path + "): " + r.bad();
@@ -328,10 +334,16 @@ bool writeSettings(const std::string &path, const Settings &s)
     failed |= Ini_PutBoolean(o, kWindow, "maximized", s.maximized);
     failed |= Ini_PutInt(o, kPicture, "width", s.pictureWidth);
     failed |= Ini_PutInt(o, kPicture, "height", s.pictureHeight);
-    for (std::size_t i = 0; i < s.recent.size() && i < kRecentFiles; ++i)
-        failed |= Ini_PutString(o, kRecent, ("file" + std::to_string(i + 1)).c_str(), s.recent[i].c_str());
-    for (std::size_t i = 0; i < s.added.size() && i < kAddedFiles; ++i)
-        failed |= Ini_PutString(o, kAdded, ("file" + std::to_string(i + 1)).c_str(), s.added[i].c_str());
+    const auto putList = [&](const char *section, const std::vector<std::string> &files, std::size_t most) {
+        for (std::size_t i = 0; i < files.size() && i < most; ++i)
+            failed |= Ini_PutString(o, section, ("file" + std::to_string(i + 1)).c_str(), files[i].c_str());
+    };
+    putList(kRecent, s.recent, kRecentFiles);
+    putList(kAdded, s.added, kAddedFiles);
+    // The newest choices, when there are more than the file keeps.
+    const std::size_t from = s.byLine.size() > kByLineFiles ? s.byLine.size() - kByLineFiles : 0;
+    putList(kByLine, std::vector<std::string>(s.byLine.begin() + static_cast<std::ptrdiff_t>(from), s.byLine.end()),
+            kByLineFiles);
     return failed == 0 && Ini_WriteToFile(o, path.c_str()) == 0;
 }
 

@@ -12,6 +12,8 @@ namespace quenfy {
 constexpr int kRecentFiles = 8;
 // The most files drawn beside the main one.
 constexpr int kAddedFiles = 8;
+// The most files remembered as read line by line.
+constexpr int kByLineFiles = 32;
 
 struct WindowPlace {
     int left = 0, top = 0, width = 0, height = 0; // width 0: none remembered
@@ -34,6 +36,7 @@ struct Settings {
     int pictureWidth = 0, pictureHeight = 0; // 0: no picture saved yet
     std::vector<std::string> recent;         // newest first, no repeats
     std::vector<std::string> added;          // files drawn beside the main one, in order
+    std::vector<std::string> byLine;         // files read line by line, as chosen
     bool operator==(const Settings &) const = default;
 };
 

@@ -224,6 +224,22 @@ TEST_F(ExportTest, NeverWritesOverAFileItReads)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
+// --by-line reads every file as 줄 단위로 다시 읽기 does: a line that lost
+// a field is left out, and nothing after it is shifted.
+TEST_F(ExportTest, ByLineLeavesOutTheLinesThatHoldNoSingleRecord)
+{
+    write("logger.list", "0 1 10\n0 2 20\n1 1\n1 2 21\n2 1 12\n");
+    write("other.list", "5 2 50\nbad line\n6 2 60\n");
+    const std::string out = dir + "/out/l.csv";
+    Outcome r = run({"--export", out, "--by-line", "--number", "2", "logger.list", "other.list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readAll(out), "file,number,x,y\nlogger.list,2,0,20\nlogger.list,2,1,21\nother.list,2,5,50\n"
+                            "other.list,2,6,60\n");
+    r = run({"--export", out, "--number", "2", "logger.list"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readAll(out), "number,x,y\n2,0,20\n") << "read across line ends, as the window reads it";
+}
+
 // A file of /proc that gives its bytes as they arise is read as far as
 // there are bytes, and the command ends.
 TEST_F(ExportTest, AFileThatWouldWaitForEverEnds)

@@ -441,6 +441,51 @@ TEST_F(ProgramTest, RecordsAcrossLinesAreWarnedAboutOnlyInAMixedLayout)
     });
 }
 
+// From the warning of misaligned lines the file is read again line by
+// line: the line that lost a field is dropped, the records after it are
+// read as written, the choice holds for that file at the next start, and
+// the file can be read the usual way again.
+TEST_F(ProgramTest, AMisalignedFileIsReadAgainLineByLineAndRemembered)
+{
+    const std::string file = write("logger.list", "0 1 10\n0 2 20\n1 1\n1 2 21\n2 1 12\n2 2 22\n");
+    const auto button = [] { return control<QPushButton>(PANEL_BYLINE); };
+    const auto status = [] { return control<QLabel>(PANEL_STATUS)->text(); };
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        EXPECT_TRUE(status().contains(QString::fromUtf8("줄이 어긋난 레코드"))) << status().toStdString();
+        // Read across the line end, "1 1" took the next line's x as its y,
+        // and every record after it was read shifted.
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1", "2", "12", "21"}));
+        ASSERT_TRUE(button()->isVisible());
+        EXPECT_EQ(button()->text(), QString::fromUtf8("줄 단위로 다시 읽기"));
+        QTest::keyClick(control<QComboBox>(PANEL_NUMBER), Qt::Key_Down);
+        ASSERT_EQ(control<QComboBox>(PANEL_NUMBER)->currentText().toStdString(), "2");
+        QTest::mouseClick(button(), Qt::LeftButton);
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1", "2"}));
+        EXPECT_TRUE(status().contains(QString::fromUtf8("줄 단위로 읽음: 레코드 하나가 아닌 줄 1개를 건너뜀")))
+            << status().toStdString();
+        EXPECT_FALSE(status().contains(QString::fromUtf8("줄이 어긋난")));
+        EXPECT_EQ(control<QComboBox>(PANEL_NUMBER)->currentText().toStdString(), "2") << "the number shown stays";
+        ASSERT_FALSE(plots().empty());
+        EXPECT_EQ(plots()[0].y, (std::vector<double>{20, 21, 22}));
+        EXPECT_EQ(button()->text(), QString::fromUtf8("원래대로 다시 읽기"));
+    });
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1", "2"})) << "read line by line again";
+        QTest::mouseClick(button(), Qt::LeftButton);
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1", "2", "12", "21"}));
+        EXPECT_EQ(button()->text(), QString::fromUtf8("줄 단위로 다시 읽기"));
+    });
+    runProgram([&] {
+        typePath(write("plain.list", "0 1 1\n1 1 2\n"));
+        pressPlot();
+        EXPECT_FALSE(button()->isVisible()) << "nothing to offer without a warning";
+    });
+}
+
 TEST_F(ProgramTest, DroppedRecordsAreReportedOnThePanel)
 {
     const std::string file = write("h.list", "x number y\n1 2 3\n4 oops 5\n");
