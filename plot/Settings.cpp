@@ -13,11 +13,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -51,6 +53,49 @@ std::string shortened(const std::string &value)
 }
 
 using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
+
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates).
+bool validUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size() || (n == 2 && c < 0xC2))
+            return false;
+        std::uint32_t code = n == 1 ? c : c & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const unsigned char t = static_cast<unsigned char>(text[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (t & 0x3F);
+        }
+        if ((n == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (n == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+// A text of the settings file as the program holds it (code page 949).
+// The file is UTF-8, so that a person can read and edit it; files written
+// before were code page 949, and a text that is no UTF-8 is read so.
+// Hangul in code page 949 is next to never well-formed UTF-8. Nothing when
+// the text is UTF-8 that code page 949 cannot hold, or neither form.
+std::optional<std::string> fromFile(const std::string &text)
+{
+    if (validUtf8(text))
+        return ansiOf(text);
+    if (utf8Of(text))
+        return text;
+    return std::nullopt;
+}
+
+// A text as the settings file holds it: UTF-8.
+std::string toFile(const std::string &ansi)
+{
+    return utf8Of(ansi).value_or(std::string());
+}
 
 // Reads values and notes the name of each that was missing or wrong.
 class Reader {
@@ -102,9 +147,10 @@ public:
         char *text = nullptr;
         if (Ini_GetStringCopy(ini_, section, key, &text) != 1)
             return false;
-        const std::string path = text;
+        const std::optional<std::string> held = fromFile(text);
         std::free(text);
-        if (path.size() >= PLOTQUENFY_PATH_LEN || path.find('\n') != std::string::npos) {
+        const std::string path = held.value_or(std::string());
+        if (!held || path.size() >= PLOTQUENFY_PATH_LEN || path.find('\n') != std::string::npos) {
             note(section, key);
             return false;
         }
@@ -120,7 +166,8 @@ public:
             return;
         char *text = nullptr;
         if (Ini_GetStringCopy(ini_, section, key, &text) == 1) {
-            item += " = " + shortened(text);
+            // Shown as the program shows texts; what cannot be shown, as "?".
+            item += " = " + shortened(fromFile(text).value_or("?"));
             std::free(text);
         } else {
             item += " 없음";
@@ -322,7 +369,7 @@ bool writeSettings(const std::string &path, const Settings &s)
         return false;
     IniObject o = ini.get();
     int failed = 0;
-    failed |= Ini_PutString(o, kSession, "file", s.file.c_str());
+    failed |= Ini_PutString(o, kSession, "file", toFile(s.file).c_str());
     if (s.hasNumber)
         failed |= Ini_PutInt(o, kSession, "number", s.number);
     failed |= Ini_PutBoolean(o, kSession, "loadAtStart", s.loadAtStart);
@@ -336,7 +383,7 @@ bool writeSettings(const std::string &path, const Settings &s)
     failed |= Ini_PutInt(o, kPicture, "height", s.pictureHeight);
     const auto putList = [&](const char *section, const std::vector<std::string> &files, std::size_t most) {
         for (std::size_t i = 0; i < files.size() && i < most; ++i)
-            failed |= Ini_PutString(o, section, ("file" + std::to_string(i + 1)).c_str(), files[i].c_str());
+            failed |= Ini_PutString(o, section, ("file" + std::to_string(i + 1)).c_str(), toFile(files[i]).c_str());
     };
     putList(kRecent, s.recent, kRecentFiles);
     putList(kAdded, s.added, kAddedFiles);

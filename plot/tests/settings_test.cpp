@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <sys/file.h>
@@ -93,6 +94,43 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackInAFolderMadeForIt)
         s.recent.clear();
         s.added.clear();
         s.maximized = false;
+    }
+}
+
+// The file is UTF-8, for a person who opens it in an editor; one written
+// in code page 949 before reads as it did, and a text neither form holds,
+// or that code page 949 cannot hold, is named, never cut or changed.
+TEST_F(SettingsFile, WrittenInUtf8ReadInUtf8OrTheEarlierCodePage)
+{
+    const std::string hangul = dir + "/측정 데이터.list"; // UTF-8, as this source is
+    Settings s;
+    s.file = *platform::utf8ToCp949(hangul);
+    s.recent = {s.file};
+    s.byLine = {s.file};
+    const std::string path = dir + "/Plot_Quenfy.ini";
+    ASSERT_TRUE(quenfy::writeSettings(path, s));
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("file = \"" + hangul + "\""), std::string::npos) << bytes;
+
+    const std::string cp949 = *platform::utf8ToCp949("/data/측정 데이터.list");
+    const struct {
+        const char *name;
+        std::string recent;       // the bytes of Recent/file1
+        std::string read;         // the path read (code page 949), or empty
+        bool named;
+    } cases[] = {
+        {"UTF-8, as written now", "/data/측정 데이터.list", cp949, false},
+        {"code page 949, as written before", cp949, cp949, false},
+        {"UTF-8 outside code page 949", "/data/Müller – 최종.list", "", true},
+        {"neither", "/data/\xff\xfe.list", "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "[Recent]\nfile1 = \"" << c.recent << "\"\n";
+        const quenfy::SettingsRead read = quenfy::readSettings(path, kTwoScreens);
+        EXPECT_EQ(read.settings.recent, c.read.empty() ? std::vector<std::string>{} : std::vector{c.read});
+        EXPECT_EQ(read.problem.find("Recent/file1") != std::string::npos, c.named) << read.problem;
     }
 }
 
