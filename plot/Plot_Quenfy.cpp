@@ -233,8 +233,11 @@ static void plotPath()
     const std::string path = data_path;
     const int loads = Quenfy_Load_Count();
     Process_Quenfy_Data(&qfydata, path.c_str(), 0);
+    // Failed, the focus stays where the path was given, to mend it.
     if (Quenfy_Load_Count() == loads)
         return;
+    // Loaded, the graph's keys (S, 1, 2, Space and the rest) work at once.
+    SetActiveCtrl(panelHandle, PANEL_GRAPH);
     const int index = quenfy::rememberedIndex(&qfydata, path.c_str());
     if (index > 0) {
         SetCtrlIndex(panelHandle, PANEL_NUMBER, index);

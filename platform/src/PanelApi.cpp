@@ -400,6 +400,17 @@ int SetCtrlAttribute(int panel, int control, int attribute, intptr_t value)
     return withControl(panel, control, [&](Control *c) -> int { return c->setAttribute(attribute, value); });
 }
 
+int SetActiveCtrl(int panel, int control)
+{
+    return withControl(panel, control, [](Control *c) -> int {
+        QWidget *w = c->widget();
+        if (!w)
+            return PLATFORM_ERR_ARGUMENT;
+        w->setFocus(Qt::OtherFocusReason);
+        return PLATFORM_OK;
+    });
+}
+
 int GetCtrlAttribute(int panel, int control, int attribute, void *value)
 {
     return withControl(panel, control, [&](Control *c) -> int { return c->getAttribute(attribute, value); });

@@ -278,6 +278,38 @@ TEST_F(ProgramTest, GraphKeysLeaveTheFocusedControlTheKeysItUses)
     });
 }
 
+// A load started from the path box that succeeds hands the keyboard to
+// the graph, so that its keys act at once instead of typing into the path;
+// one that fails leaves the focus in the path box to mend it; a click into
+// the path box takes it back.
+TEST_F(ProgramTest, ALoadFromThePathBoxHandsTheKeysToTheGraph)
+{
+    const std::string file = write("k.list", "0 1 0\n1 1 1\n0 2 4\n1 2 9\n");
+    runProgram([&] {
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        QLineEdit *path = control<QLineEdit>(PANEL_PATH);
+        typePath(dir + "/none.list");
+        QTest::mouseClick(path, Qt::LeftButton);
+        QTest::keyClick(path, Qt::Key_Return);
+        EXPECT_TRUE(path->hasFocus()) << "a failed load keeps the focus";
+        typePath(file);
+        QTest::mouseClick(path, Qt::LeftButton);
+        QTest::keyClick(path, Qt::Key_Return);
+        ASSERT_TRUE(graph->hasFocus());
+        const QString typed = path->text();
+        for (const Qt::Key key : {Qt::Key_S, Qt::Key_1, Qt::Key_2, Qt::Key_Space})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        EXPECT_EQ(path->text(), typed) << "the graph's keys never reach the path";
+        pressPlot();
+        EXPECT_TRUE(graph->hasFocus()) << "그리기 too";
+        QTest::mouseClick(path, Qt::LeftButton);
+        EXPECT_TRUE(path->hasFocus());
+    });
+}
+
 // Lets the program's loop run until `done`, for a few seconds at most.
 bool waitFor(const std::function<bool()> &done)
 {

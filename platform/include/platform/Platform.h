@@ -164,6 +164,9 @@ PLATFORM_API int SetCtrlVal(int panel, int control, ...);
 PLATFORM_API int GetCtrlVal(int panel, int control, void *value);
 PLATFORM_API int SetCtrlAttribute(int panel, int control, int attribute, intptr_t value);
 PLATFORM_API int GetCtrlAttribute(int panel, int control, int attribute, void *value);
+/* Gives the keyboard focus to a control of a panel, as a click into it
+ * would: its keys go to it from now on. */
+PLATFORM_API int SetActiveCtrl(int panel, int control);
 
 /* Lists (rings). The item value is typed by the ring: int. An index of -1
  * appends. */
