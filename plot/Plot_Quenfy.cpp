@@ -26,17 +26,21 @@ PLATFORM_CALLBACK int cmdPlotGraph(int, int, int event, void *, intptr_t, intptr
 static void plotFromCommandLine(void *);
 static void addDropped(void *paths);
 static void plotPath();
-static bool answerCommandLine(int argc, char *argv[]);
-static const char *listArgument(int argc, char *argv[]);
+static int answerCommandLine(int argc, char *argv[]);
+static bool refuseUnknownOption(int argc, char *argv[]);
+static std::string fileArgument(int argc, char *argv[], std::string &why);
 
 int main(int argc, char *argv[])
 {
-    if (answerCommandLine(argc, argv))
-        return 0;
+    if (const int answered = answerCommandLine(argc, argv); answered >= 0)
+        return answered;
     if (quenfy::wantsExport(argc, argv))
         return quenfy::exportWithoutWindow(argc, argv);
+    if (refuseUnknownOption(argc, argv))
+        return 2;
     // Qt takes its own options out of the vector: find the file first.
-    const char *file = listArgument(argc, argv);
+    std::string whyNotOpened;
+    const std::string file = fileArgument(argc, argv, whyNotOpened);
     if (InitCVIRTEEx(nullptr, argv, nullptr) == 0)
         return -1;
     // The icon of the desktop entry, on every window (none is no matter).
@@ -56,8 +60,10 @@ int main(int argc, char *argv[])
         quenfy::followAddedFiles(true);
     }
     DisplayPanel(panelHandle);
-    if (file) {
-        takePath(file);
+    if (!whyNotOpened.empty()) {
+        SetCtrlVal(panelHandle, PANEL_STATUS, whyNotOpened.c_str());
+    } else if (!file.empty()) {
+        takePath(file.c_str());
         PostDeferredCall(plotFromCommandLine, nullptr);
     } else if (!remembered.file.empty()) {
         // The last file is shown; loaded only when the settings ask for it.
@@ -75,15 +81,17 @@ int main(int argc, char *argv[])
 
 // ---- Command line -----------------------------------------------------------
 
-// --help and --version print their text and end the program (true), with
-// no display needed.
-static bool answerCommandLine(int argc, char *argv[])
+static const char kUsage[] = "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
+                            "       Plot_Quenfy --export 출력 [--number N[,N...]] [--size 너비x높이] [--by-line] 파일 [파일...]\n";
+
+// --help and --version print their text and end the program with 0, with
+// no display needed; -1 when they are not asked for.
+static int answerCommandLine(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
-            quenfy::printAnsi(stdout, "사용법: Plot_Quenfy [--help] [--version] [파일.list]\n"
-                              "       Plot_Quenfy --export 출력 [--number N[,N...]] [--size 너비x높이] [--by-line] 파일 [파일...]\n"
-                              ".list 데이터 파일의 점을 번호마다 녹색 선으로 그립니다.\n"
+            quenfy::printAnsi(stdout, std::string(kUsage) +
+                              "데이터 파일(.list)의 점을 번호마다 선으로 그립니다.\n"
                               "파일을 주면 그 파일을 읽어 가장 작은 번호를 그린 채로 시작합니다\n"
                               "('데이터 파일 (.list)'에 적고 그리기를 누른 것과 같습니다).\n"
                               "마지막 파일, 번호, 창의 자리, 최근 파일과 겹쳐 볼 파일은 다음에 시작할 때 돌아옵니다\n"
@@ -106,40 +114,70 @@ static bool answerCommandLine(int argc, char *argv[])
                               "                  (창에서 '줄 단위로 다시 읽기'를 고른 파일은 늘 그렇게 읽습니다)\n"
                               "  성공하면 0으로 끝납니다. 오류가 나면 까닭을 표준 오류에 적고 1로 끝나며,\n"
                               "  출력 파일은 만들지 않습니다 (있던 파일은 그대로 둡니다).\n");
-            return true;
+            return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Plot_Quenfy %s\n", PLOTQUENFY_VERSION);
-            return true;
+            // The package's version, and the panel's own.
+            std::printf("Plot_Quenfy %s (%s)\n", QUENFY_PACKAGE_VERSION, PLOTQUENFY_VERSION);
+            return 0;
         }
     }
+    return -1;
+}
+
+// An option the window does not know: the usage, and the program ends
+// with 2 (true) instead of opening a window that ignores it.
+static bool refuseUnknownOption(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--", 2) == 0 && argv[i][2] != '\0') {
+            quenfy::printAnsi(stderr, "Plot_Quenfy: 알 수 없는 옵션입니다: ");
+            std::fprintf(stderr, "%s\n", argv[i]);
+            quenfy::printAnsi(stderr, kUsage);
+            return true;
+        }
     return false;
 }
 
-// The first argument whose name ends in ".list" (any letter case), as a code
-// page 949 path that the path control can hold; null when there is none.
-static const char *listArgument(int argc, char *argv[])
+// Qt's own options that take a value: neither they nor their values name
+// the file to open.
+static bool takesQtValue(const char *arg)
 {
-    static char path[PLOTQUENFY_PATH_LEN];
+    static const char *const kWithValue[] = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+                                             "-qwindowgeometry", "-geometry", "-qwindowtitle", "-title",
+                                             "-qwindowicon", "-icon", "-style", "-stylesheet", "-session",
+                                             "-display", "-name", "-visual", "-ncols", "-cmap"};
+    for (const char *option : kWithValue)
+        if (std::strcmp(arg, option) == 0)
+            return true;
+    return false;
+}
+
+// The file named on the command line: its first argument that is no
+// option, whatever its name, as a code page 949 path the path control can
+// hold; empty when none is given. One that cannot be had in the path
+// control leaves `why` saying so, for the status line.
+static std::string fileArgument(int argc, char *argv[], std::string &why)
+{
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') {
+            i += takesQtValue(argv[i]) ? 1 : 0;
+            continue;
+        }
         // Given as a file:// address or in quotes by a launcher: its path.
         const auto ansi = quenfy::ansiOf(argv[i]);
-        const std::string plain = ansi ? quenfy::plainPath(*ansi) : std::string();
-        if (isListPath(plain.c_str())) {
-            std::strcpy(path, plain.c_str());
-            return path;
+        if (!ansi) {
+            why = "파일 이름에 한글 코드(949)로 쓸 수 없는 글자가 있어 열지 않았습니다";
+            return {};
         }
-        if (ansi && plain.size() < sizeof path)
-            continue;
-        // Not to be had in the path control: say so when it names a data file.
-        const size_t len = std::strlen(argv[i]);
-        if (len > 5 && strcasecmp(argv[i] + len - 5, ".list") == 0) {
-            std::fprintf(stderr, "Plot_Quenfy: %s: ", argv[i]);
-            quenfy::printAnsi(stderr, "경로가 너무 길거나 한글 코드(949)로 쓸 수 없는 글자가 있어 열지 않습니다.\n");
-            return nullptr;
+        const std::string plain = quenfy::plainPath(*ansi);
+        if (plain.size() >= PLOTQUENFY_PATH_LEN) {
+            why = "경로가 " + std::to_string(PLOTQUENFY_PATH_LEN - 1) + "바이트보다 깁니다 (\"" + plain + "\")";
+            return {};
         }
+        return plain;
     }
-    return nullptr;
+    return {};
 }
 
 // The file named on the command line, plotted as the plot button plots.

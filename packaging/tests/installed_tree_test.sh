@@ -116,7 +116,7 @@ fi
 # The installed program, from /: --help and --version need no display; with
 # one, it finds its libraries and its panel and stays up (a missing panel
 # resource would end it at once with status 255).
-( cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Plot_Quenfy" --version ) | grep -q '^Plot_Quenfy v' \
+( cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Plot_Quenfy" --version ) | grep -q '^Plot_Quenfy [0-9][0-9.]* (v1.0.001)$' \
   || fail "--version"
 ( cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/Plot_Quenfy" --help >/dev/null ) || fail "--help"
 for loaded in $(ldd "$prefix/bin/Plot_Quenfy" | awk '/libOstrel/ { print $3 }'); do

@@ -318,6 +318,30 @@ bool waitFor(const std::function<bool()> &done)
     return done();
 }
 
+// The file given on the command line is opened whatever its name ends in;
+// one that cannot be opened says why on the status line, as a typed path does.
+TEST_F(ProgramTest, AnyFileOnTheCommandLineIsOpenedOrSaysWhyNot)
+{
+    const std::string text = write("data.txt", "0 3 1\n1 3 2\n");
+    runProgram([&] { EXPECT_TRUE(waitFor([] { return selectorLabels() == std::vector<std::string>{"3"}; })); },
+               {g_programName, text});
+    const std::string missing = dir + "/none.dat";
+    runProgram(
+        [&] {
+            EXPECT_TRUE(waitFor([] { return !statusShown().empty(); }));
+            EXPECT_EQ(statusShown(), "파일을 열 수 없습니다: 그런 파일이 없습니다 (\"" + missing + "\"). 그래프는 바뀌지 않았습니다.");
+        },
+        {g_programName, missing});
+    const std::string longPath = dir + "/" + std::string(300, 'a') + ".list";
+    runProgram(
+        [&] {
+            EXPECT_TRUE(waitFor([] { return !statusShown().empty(); }));
+            EXPECT_EQ(statusShown().rfind("경로가 259바이트보다 깁니다", 0), 0u) << statusShown();
+        },
+        {g_programName, longPath});
+}
+
+
 TEST_F(ProgramTest, FollowingShowsAppendsKeepsTheZoomAndStopsAtATwentyFirstNumber)
 {
     const std::string file = write("f.list", "0 1 0\n1 1 1\n2 2 5\n");
@@ -596,13 +620,13 @@ TEST_F(ProgramTest, TwentyNumbersLoadATwentyFirstEndsTheProgram)
                 "최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.");
 }
 
-// Started as a file manager starts it: the first argument ending in ".list"
-// is loaded as if typed into the path box and plotted.
+// Started as a file manager starts it: the first argument that is no
+// option is loaded as if typed into the path box and plotted.
 TEST_F(ProgramTest, AFileOnTheCommandLineIsLoadedAsIfPlotted)
 {
     const std::string file = write("측정 b.list", "2 9 1\n1 4 5\n");
     const std::string later = write("c.list", "1 1 1\n");
-    std::vector<std::string> args{"Plot_Quenfy", "notes.txt", dir + "/.list", file, later};
+    std::vector<std::string> args{"Plot_Quenfy", "-style", "Fusion", file, later};
     const int status = runProgram(
         [&] {
             EXPECT_TRUE(QTest::qWaitFor([] { return !selectorLabels().empty(); }, 5000));
@@ -1795,7 +1819,11 @@ TEST_F(ProgramTest, ASaveOutsideAWindowsSessionLeavesTheFileAlone)
 TEST(ProgramBinary, HelpAndVersionNeedNoDisplay)
 {
     const std::string bare = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" PLOT_QUENFY_BINARY "' ";
-    EXPECT_EQ(std::system((bare + "--version | grep -q '^Plot_Quenfy v1.0.001$'").c_str()), 0);
+    EXPECT_EQ(std::system((bare + "--version | grep -q '^Plot_Quenfy " QUENFY_PACKAGE_VERSION " (v1.0.001)$'").c_str()), 0);
+    // An option it does not know: the usage on standard error, status 2,
+    // no window (none could open here).
+    EXPECT_EQ(std::system((bare + "--bogus 2>&1 >/dev/null | grep -q -- '알 수 없는 옵션입니다: --bogus'").c_str()), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system((bare + "--bogus 2>/dev/null").c_str())), 2);
     EXPECT_EQ(std::system((bare + "--help | grep -q 'Plot_Quenfy'").c_str()), 0);
     // The help names the path box by the label the window shows.
     std::ifstream uir(PLOT_QUENFY_PANEL);
