@@ -15,6 +15,11 @@ QApplication *application();
 // Qt's offscreen platform: no person can answer a modal window there.
 bool runsOffscreen();
 
+// From now on SIGTERM, SIGINT and SIGHUP close the shown panels as a
+// person would (Termination.cpp); taken once a panel is shown, so that a
+// program without a window still ends on them at once.
+void takeTerminationRequests(QApplication &app);
+
 // The running program's file (UTF-8), or an empty text.
 std::string selfExecutable();
 

@@ -275,6 +275,9 @@ int DisplayPanel(int panel)
     p->window()->show();
     p->window()->raise();
     p->window()->activateWindow();
+    // A window shown is what a request to end the program closes.
+    if (QApplication *app = application())
+        takeTerminationRequests(*app);
     return PLATFORM_OK;
 }
 

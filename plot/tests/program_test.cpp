@@ -1720,6 +1720,40 @@ int runWindowScript(const std::string &script, const std::string &dir, const std
     return 0;
 }
 
+// SIGTERM (as a logout sends it) and SIGINT close the program as its close
+// button does, at once, the session saved; the program itself, as started.
+TEST_F(ProgramTest, ARequestToEndClosesAsTheCloseButtonDoesAndSavesTheSession)
+{
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const std::string file = write("s" + std::to_string(signal) + ".list", "0 1 0\n1 1 1\n");
+        std::remove(settings.c_str());
+        std::string program = PLOT_QUENFY_BINARY, arg = file;
+        char *argv[] = {program.data(), arg.data(), nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+        // Loaded, the settings are written: the window is up and working.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exists(settings); }, 20000));
+        std::remove(settings.c_str());
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ(kill(pid, signal), 0);
+        int status = 0;
+        const bool ended = QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::ifstream in(settings);
+        const std::string saved((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_NE(saved.find("file = \"" + file + "\""), std::string::npos) << saved;
+    }
+}
+
 // Two windows on one settings file, each loading a file while the other
 // is open, closed in either order: each keeps the other's file among the
 // recent files, and the session is the one of the window closed last.
