@@ -3,6 +3,7 @@
 #include "platform/AnsiFiles.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
@@ -72,22 +73,30 @@ std::string folderOf(const char *path)
 
 ValueRange rangeOf(const double *v, long long n)
 {
-    ValueRange r;
+    double lo = INFINITY, hi = -INFINITY;
+    long long notFinite = 0;
     for (long long i = 0; i < n; ++i) {
-        if (std::isnan(v[i]))
+        const double d = v[i];
+        if (!std::isfinite(d)) {
+            ++notFinite;
             continue;
-        r.lo = r.any ? std::fmin(r.lo, v[i]) : v[i];
-        r.hi = r.any ? std::fmax(r.hi, v[i]) : v[i];
-        r.any = true;
+        }
+        lo = d < lo ? d : lo;
+        hi = d > hi ? d : hi;
     }
-    return r;
+    const bool any = lo <= hi;
+    return {any, any ? lo : 0, any ? hi : 0, notFinite};
 }
 
 ValueRange joined(const ValueRange &a, const ValueRange &b)
 {
-    if (!a.any || !b.any)
-        return a.any ? a : b;
-    return {true, std::fmin(a.lo, b.lo), std::fmax(a.hi, b.hi)};
+    const long long notFinite = a.notFinite + b.notFinite;
+    if (!a.any || !b.any) {
+        ValueRange one = a.any ? a : b;
+        one.notFinite = notFinite;
+        return one;
+    }
+    return {true, std::min(a.lo, b.lo), std::max(a.hi, b.hi), notFinite};
 }
 
 std::string shownStatusText(int number, int points, const ValueRange &x, const ValueRange &y)
@@ -95,6 +104,9 @@ std::string shownStatusText(int number, int points, const ValueRange &x, const V
     std::string text = "번호 " + std::to_string(number) + ": 점 " + grouped(points) + "개";
     if (points > 0)
         text += ", x " + rangeText(x) + ", y " + rangeText(y);
+    // The ranges are of the finite values: how many others there were.
+    if (const long long others = x.notFinite + y.notFinite; others > 0)
+        text += " (유한하지 않은 값 " + grouped(others) + "개 제외)";
     return text;
 }
 

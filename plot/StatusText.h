@@ -24,11 +24,13 @@ std::string loadStatusText(int numbers, const LoadReport &report);
 // The number shown: its own points and the range of its x and y.
 std::string shownStatusText(int number, const double *x, const double *y, int points);
 
-// The smallest and largest of values, those that are not numbers left out;
-// kept and joined so that a growing series is not read again whole.
+// The smallest and largest of the finite values, and how many were not
+// finite (not numbers, infinities); kept and joined so that a growing
+// series is not read again whole.
 struct ValueRange {
     bool any = false;
     double lo = 0, hi = 0;
+    long long notFinite = 0;
 };
 ValueRange rangeOf(const double *v, long long n);
 ValueRange joined(const ValueRange &a, const ValueRange &b);

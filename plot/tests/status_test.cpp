@@ -45,7 +45,17 @@ TEST(StatusText, ShownNumberGivesItsOwnPointsAndRanges)
 {
     const double x[] = {2.5, -1, NAN, 10};
     const double y[] = {0.125, 3, 7, -4e6};
-    EXPECT_EQ(utf8(quenfy::shownStatusText(7, x, y, 4)), "번호 7: 점 4개, x -1 ~ 10, y -4e+06 ~ 7");
+    EXPECT_EQ(utf8(quenfy::shownStatusText(7, x, y, 4)), "번호 7: 점 4개, x -1 ~ 10, y -4e+06 ~ 7 (유한하지 않은 값 1개 제외)");
+    // Infinities are no range's ends either, and are counted.
+    const double y2[] = {INFINITY, -INFINITY, 7, NAN};
+    EXPECT_EQ(utf8(quenfy::shownStatusText(3, x, y2, 4)), "번호 3: 점 4개, x -1 ~ 10, y 7 ~ 7 (유한하지 않은 값 4개 제외)");
+    const double none[] = {NAN, INFINITY};
+    EXPECT_EQ(utf8(quenfy::shownStatusText(4, none, none, 2)), "번호 4: 점 2개, x -, y - (유한하지 않은 값 4개 제외)");
+    // Kept and joined as a followed file grows: the same as read whole.
+    const quenfy::ValueRange whole = quenfy::rangeOf(y2, 4);
+    const quenfy::ValueRange parts = quenfy::joined(quenfy::rangeOf(y2, 1), quenfy::rangeOf(y2 + 1, 3));
+    EXPECT_TRUE(whole.any == parts.any && whole.lo == parts.lo && whole.hi == parts.hi &&
+                whole.notFinite == parts.notFinite);
     EXPECT_EQ(utf8(quenfy::shownStatusText(-2, x, y, 1)), "번호 -2: 점 1개, x 2.5 ~ 2.5, y 0.125 ~ 0.125");
     EXPECT_EQ(utf8(quenfy::shownStatusText(1, x, y, 0)), "번호 1: 점 0개");
 }
