@@ -180,4 +180,13 @@ std::string fileNameOf(const std::string &path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::string dialogFolderOf(const std::string &path)
+{
+    if (path.empty())
+        return {};
+    const std::string absolute = absolutePath(path);
+    const std::size_t slash = absolute.rfind('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? "/" : absolute.substr(0, slash);
+}
+
 } // namespace quenfy

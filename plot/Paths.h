@@ -24,4 +24,9 @@ std::string absolutePath(const std::string &path);
 // The file's own name: `path` without its folders.
 std::string fileNameOf(const std::string &path);
 
+// The folder a file dialog opens in for `path` (the path box's, or the
+// last file's): the folder that holds it, as an absolute path; empty when
+// `path` is empty.
+std::string dialogFolderOf(const std::string &path);
+
 } // namespace quenfy

@@ -238,12 +238,21 @@ PLATFORM_CALLBACK int PanelCB(int, int event, void *, intptr_t eventData1, intpt
     return 0;
 }
 
+// The folder the file dialogs open in: that of the path shown, else of
+// the file loaded last.
+static std::string dialogFolder()
+{
+    const std::string shown = quenfy::plainPath(data_path);
+    return quenfy::dialogFolderOf(shown.empty() ? quenfy::recentFile(0) : shown);
+}
+
 PLATFORM_CALLBACK int cmdBrowse(int, int, int event, void *, intptr_t, intptr_t)
 {
     if (event != EVENT_COMMIT)
         return 0;
-    if (FileSelectPopup(data_path, "Untitled.list", "*.list", "데이터 파일을 선택하세요.", VAL_LOAD_BUTTON,
-                        0, 0, 1, 0, Buffer)
+    // In the folder of the file named last, with no name proposed.
+    if (FileSelectPopup(dialogFolder().c_str(), "", "*.list", "데이터 파일을 선택하세요.", VAL_LOAD_BUTTON, 0, 0, 1,
+                        0, Buffer)
         != VAL_NO_FILE_SELECTED)
         takePath(Buffer);
     return 0;
@@ -329,8 +338,8 @@ PLATFORM_CALLBACK int cmdAddFile(int, int, int event, void *, intptr_t, intptr_t
     if (event != EVENT_COMMIT)
         return 0;
     char chosen[PLOTQUENFY_PATH_LEN];
-    if (FileSelectPopup(data_path, "*.list", "*.list", "겹쳐 볼 데이터 파일을 선택하세요.", VAL_LOAD_BUTTON, 0, 0, 1,
-                        0, chosen)
+    if (FileSelectPopup(dialogFolder().c_str(), "", "*.list", "겹쳐 볼 데이터 파일을 선택하세요.", VAL_LOAD_BUTTON, 0,
+                        0, 1, 0, chosen)
         != VAL_NO_FILE_SELECTED && quenfy::addFile(chosen).empty())
         quenfy::saveSession();
     return 0;

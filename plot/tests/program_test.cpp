@@ -594,9 +594,23 @@ TEST_F(ProgramTest, BrowseFillsThePathAndCancelKeepsIt)
     platform::testing::setPopupAnswerer(nullptr);
     ASSERT_EQ(answerer.popups.size(), 2u);
     EXPECT_EQ(answerer.popups[0].title, ansi("데이터 파일을 선택하세요."));
-    EXPECT_EQ(answerer.popups[0].defaultName, "Untitled.list");
+    EXPECT_EQ(answerer.popups[0].defaultName, "") << "no name proposed";
     EXPECT_EQ(answerer.popups[0].typeList, "*.list");
-    EXPECT_EQ(answerer.popups[1].directory, "/chosen/run.list") << "starts where the last path was";
+    EXPECT_EQ(answerer.popups[1].directory, "/chosen") << "opens in the folder of the last path";
+
+    // 추가... alike: the folder of the file shown, no name proposed.
+    const std::string file = write("a.list", "0 1 1\n");
+    platform::testing::PopupAnswerer adding; // cancels
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        platform::testing::setPopupAnswerer(&adding);
+        QTest::mouseClick(control<QPushButton>(PANEL_ADD), Qt::LeftButton);
+        platform::testing::setPopupAnswerer(nullptr);
+    });
+    ASSERT_EQ(adding.popups.size(), 1u);
+    EXPECT_EQ(adding.popups[0].directory, dir);
+    EXPECT_EQ(adding.popups[0].defaultName, "");
 }
 
 TEST_F(ProgramTest, TwentyNumbersLoadATwentyFirstEndsTheProgram)
