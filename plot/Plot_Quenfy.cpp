@@ -290,6 +290,12 @@ static void plotPath()
         SetCtrlIndex(panelHandle, PANEL_NUMBER, index);
         Plot_Quenfy_Data(&qfydata, qfydata.numbers[index]);
     }
+    // The numbers ticked with it last time, ticked again.
+    const std::vector<int> ticks = quenfy::rememberedTicks(&qfydata, path.c_str());
+    for (const int number : ticks)
+        CheckListItem(panelHandle, PANEL_COMPARE, Find_Number_Index(&qfydata, number), 1);
+    if (!ticks.empty())
+        quenfy::plotSelectedNumber();
     quenfy::sessionLoaded(path.c_str());
     // Files listed from the last session are read once there is a main file.
     quenfy::readListedFiles();

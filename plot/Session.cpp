@@ -2,6 +2,7 @@
 #include "Session.h"
 
 #include "AddedFiles.h"
+#include "Compare.h"
 #include "Plot_Quenfy_common.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
@@ -22,6 +23,7 @@ std::vector<std::string> g_loaded;
 bool g_open = false;
 // Whether the remembered number still waits for its file's first load.
 bool g_numberPending = false;
+bool g_ticksPending = false;
 
 std::vector<ScreenRect> screens()
 {
@@ -89,6 +91,7 @@ void takeSettings(SettingsRead read)
         setReadByLine(path, true);
     g_loaded.clear();
     g_numberPending = g_settings.hasNumber && !g_settings.file.empty();
+    g_ticksPending = !g_settings.compared.empty() && !g_settings.file.empty();
 }
 
 } // namespace
@@ -157,6 +160,7 @@ void saveSession()
     for (const std::string &path : addedPaths())
         s.added.push_back(rememberedPath(path));
     s.byLine = byLineFiles();
+    s.compared = comparedNumbers();
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_WIDTH, &s.pictureWidth);
     GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_PICTURE_HEIGHT, &s.pictureHeight);
     write();
@@ -179,6 +183,18 @@ int rememberedIndex(const QFYDATA *data, const char *path)
         return -1;
     g_numberPending = false;
     return Find_Number_Index(data, g_settings.number);
+}
+
+std::vector<int> rememberedTicks(const QFYDATA *data, const char *path)
+{
+    if (!g_ticksPending || g_settings.file != rememberedPath(path))
+        return {};
+    g_ticksPending = false;
+    std::vector<int> ticks;
+    for (const int number : g_settings.compared)
+        if (Find_Number_Index(data, number) >= 0)
+            ticks.push_back(number);
+    return ticks;
 }
 
 bool followSetting() { return g_settings.follow; }

@@ -6,6 +6,7 @@
 #include "Settings.h"
 
 #include <string>
+#include <vector>
 
 namespace quenfy {
 
@@ -42,6 +43,10 @@ std::string recentFile(int place);
 // The number to select when `path` loads: the one remembered for it, the
 // first time that file loads since the start; else none (-1 index).
 int rememberedIndex(const QFYDATA *data, const char *path);
+// The numbers to tick in 함께 볼 번호 when `path` loads: those ticked when
+// the session was saved, that the store holds, the first time that file
+// loads since the start; else none.
+std::vector<int> rememberedTicks(const QFYDATA *data, const char *path);
 
 // Following the file: what is remembered, and a change of it.
 bool followSetting();

@@ -6,10 +6,12 @@
 
 #include "Paths.h"
 #include "Panel.h"
+#include "Store.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Ini.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -140,6 +142,31 @@ public:
             return false;
         std::free(text);
         return getInt(section, key, value, INT_MIN, INT_MAX);
+    }
+    // Numbers joined by commas ("1,3"), each once, at most as many as a
+    // file holds; present, every one must be an int.
+    void optionalNumbers(const char *section, const char *key, std::vector<int> &numbers)
+    {
+        char *text = nullptr;
+        if (Ini_GetStringCopy(ini_, section, key, &text) != 1)
+            return;
+        const std::string list = text;
+        std::free(text);
+        std::vector<int> read;
+        for (std::size_t from = 0; from <= list.size();) {
+            const std::size_t comma = std::min(list.find(',', from), list.size());
+            int n = 0;
+            const char *first = list.data() + from, *last = list.data() + comma;
+            const auto [end, ec] = std::from_chars(first, last, n);
+            if (ec != std::errc() || end != last || read.size() >= PLOTQUENFY_CAPACITY) {
+                note(section, key);
+                return;
+            }
+            if (std::find(read.begin(), read.end(), n) == read.end())
+                read.push_back(n);
+            from = comma + 1;
+        }
+        numbers = std::move(read);
     }
     // A path that may be absent; present, it must fit the path control.
     bool optionalPath(const char *section, const char *key, std::string &value)
@@ -342,6 +369,7 @@ SettingsRead readSettings(const std::string &path, const std::vector<ScreenRect>
             rememberRecent(s.recent, file[0] == '/' ? rememberedPath(file) : file);
     }
 
+    r.optionalNumbers(kSession, "compared", s.compared);
     // Lists of files: file1, file2, ... each once, in order.
     const auto readList = [&r](const char *section, int most, std::vector<std::string> &files) {
         for (int i = 1; i <= most; ++i) {
@@ -372,6 +400,12 @@ bool writeSettings(const std::string &path, const Settings &s)
     failed |= Ini_PutString(o, kSession, "file", toFile(s.file).c_str());
     if (s.hasNumber)
         failed |= Ini_PutInt(o, kSession, "number", s.number);
+    if (!s.compared.empty()) {
+        std::string numbers;
+        for (const int n : s.compared)
+            numbers += (numbers.empty() ? "" : ",") + std::to_string(n);
+        failed |= Ini_PutString(o, kSession, "compared", numbers.c_str());
+    }
     failed |= Ini_PutBoolean(o, kSession, "loadAtStart", s.loadAtStart);
     failed |= Ini_PutBoolean(o, kSession, "follow", s.follow);
     failed |= Ini_PutInt(o, kWindow, "left", s.window.left);

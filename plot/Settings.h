@@ -29,6 +29,7 @@ struct Settings {
     std::string file;         // code page 949; empty for none
     bool hasNumber = false;   // whether a number was shown
     int number = 0;
+    std::vector<int> compared; // the numbers of `file` ticked in 함께 볼 번호
     bool loadAtStart = false; // load `file` at start, not only show its path
     bool follow = false;
     WindowPlace window;       // the window's place when not maximised

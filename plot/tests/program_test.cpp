@@ -819,6 +819,7 @@ TEST_F(ProgramTest, TheLastSessionIsRestoredAtTheNextStart)
         QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
+        tickCompare(2);
         platform::testing::panelWidget(panelHandle)->resize(700, 500);
         savePicture(dir + "/p.png", 1280, 720);
     });
@@ -838,11 +839,14 @@ TEST_F(ProgramTest, TheLastSessionIsRestoredAtTheNextStart)
         EXPECT_EQ(std::pair(w, h), std::pair(1280, 720));
         EXPECT_EQ(recentLabels(), (std::vector<std::string>{"a.list  (" + dir + "/)", "b.list  (" + dir + "/)"}));
 
-        // Plotting it shows the number last shown of it.
+        // Plotting it shows the number last shown of it, with the number
+        // that was ticked beside it.
         pressPlot();
         int number = 0;
         GetCtrlVal(panelHandle, PANEL_NUMBER, &number);
         EXPECT_EQ(number, 2);
+        EXPECT_EQ(control<QListWidget>(PANEL_COMPARE)->item(2)->checkState(), Qt::Checked);
+        EXPECT_EQ(plots().size(), 2u);
 
         // A recent file picked is put in the path and plotted.
         pickRecent(1);
