@@ -1676,29 +1676,39 @@ TEST_F(ProgramTest, MarkersAreSpacedForTheLineStyleToShow)
     });
 }
 
-// A followed file's plots space their markers out as their points come.
+// A followed file's plots space their markers out as their points come:
+// the main file's, then one beside it.
 TEST_F(ProgramTest, FollowedPlotsSpaceTheirMarkersAsTheyGrow)
 {
-    const std::string file = write("grow.list", "0 1 0\n0 2 1\n1 1 1\n1 2 2\n");
+    const std::string file = write("grow.list", "0 1 0\n1 1 1\n");
+    const std::string side = write("side.list", "0 1 5\n1 1 6\n");
+    const auto append = [](const std::string &path) {
+        std::string more;
+        for (int i = 2; i < 4000; ++i)
+            more += std::to_string(i) + " 1 " + std::to_string(i % 9) + "\n";
+        std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    };
+    // Markers some 12 pixels apart on average, across the graph's width.
+    const auto spaced = [](const platform::testing::PlotRecord &p) {
+        const int width = control<platform::GraphWidget>(PANEL_GRAPH)->width();
+        return static_cast<double>(width) * p.pointFrequency / static_cast<double>(p.x.size()) >= 12;
+    };
     runProgram([&] {
         typePath(file);
         pressPlot();
-        tickCompare(1);
         clickFollow();
         ASSERT_TRUE(waitFor([&] { return !Quenfy_Loading(); }));
         EXPECT_EQ(plots()[0].pointFrequency, 1);
+        append(file);
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{4000}; })) << sizes().size();
+        EXPECT_TRUE(spaced(plots()[0])) << plots()[0].pointFrequency;
+
+        addWithDialog(side);
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{4000, 2} && !Quenfy_Loading(); }));
         EXPECT_EQ(plots()[1].pointFrequency, 1);
-        std::string more;
-        for (int i = 2; i < 4000; ++i)
-            more += std::to_string(i) + " 1 " + std::to_string(i % 9) + "\n" + std::to_string(i) + " 2 " +
-                    std::to_string(i % 7) + "\n";
-        std::ofstream(file, std::ios::binary | std::ios::app) << more;
+        append(side);
         ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{4000, 4000}; })) << sizes().size();
-        const int width = control<platform::GraphWidget>(PANEL_GRAPH)->width();
-        for (const auto &p : plots()) {
-            SCOPED_TRACE(platform::cp949ToUtf8(p.name).value_or("?"));
-            EXPECT_GE(static_cast<double>(width) * p.pointFrequency / 4000.0, 12);
-        }
+        EXPECT_TRUE(spaced(plots()[1])) << plots()[1].pointFrequency;
     });
 }
 
