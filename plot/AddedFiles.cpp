@@ -77,6 +77,8 @@ bool ticked(int key)
 // The list again, ticks kept; a file not read yet says so.
 void refillList()
 {
+    int width = 0;
+    GetCtrlAttribute(panelHandle, PANEL_ADDED, ATTR_WIDTH, &width);
     std::vector<int> unticked;
     for (auto &a : g_added)
         if (tickOf(a->key) == 0)
@@ -86,7 +88,7 @@ void refillList()
     DeleteListItem(panelHandle, PANEL_ADDED, 0, -1);
     for (std::size_t i = 0; i < g_added.size(); ++i) {
         const Added &a = *g_added[i];
-        const std::string label = a.read ? a.name : a.name + " (읽기 전)";
+        const std::string label = besideFileLabel(a.name, a.read ? "" : " (읽기 전)", width);
         InsertListItem(panelHandle, PANEL_ADDED, -1, label.c_str(), a.key);
         const bool off = std::find(unticked.begin(), unticked.end(), a.key) != unticked.end();
         CheckListItem(panelHandle, PANEL_ADDED, static_cast<int>(i), off ? 0 : 1);

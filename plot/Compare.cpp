@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace quenfy {
 namespace {
@@ -47,9 +48,10 @@ constexpr FileLook kLooks[] = {
 std::vector<BesideFile> g_files;
 
 // The plots drawn beside the main file's shown one: the file's key (0
-// the main file), number, handle, points given.
+// the main file), number, handle, points given, and every how many points
+// a marker is drawn.
 struct Beside {
-    int key, number, plot, points;
+    int key, number, plot, points, step;
 };
 std::vector<Beside> g_beside;
 
@@ -90,10 +92,114 @@ int numberColour(const QFYDATA *data, int number)
 
 int shownColour(const QFYDATA *data, int number)
 {
-    const std::vector<int> ticked = comparedNumbers();
-    if (std::find(ticked.begin(), ticked.end(), number) == ticked.end())
-        return compareColour(0);
-    return numberColour(data, number);
+    return comparedNumbers().empty() ? compareColour(0) : numberColour(data, number);
+}
+
+int fileColour(int place, int mainColour)
+{
+    int at = 0;
+    for (int found = 0; found < place;)
+        if (compareColour(++at) != mainColour)
+            ++found;
+    return place < 1 ? mainColour : compareColour(at);
+}
+
+namespace {
+
+// Three widths of a marker: the dashes or dots between two markers show.
+constexpr long long kMarkerGap = 15;
+
+// How wide the list's font draws text, reckoned a little wide: the layer
+// measures no text, and a label a little short is better than one the
+// list cuts at its end.
+constexpr int kThinGlyph = 4;  // spaces, stops, i, l, brackets and their like
+constexpr int kGlyph = 7;
+constexpr int kBroadGlyph = 11; // m, w, M, W, @, %
+constexpr int kFullGlyph = 12;  // a character of two bytes: hangul, hanja, "…"
+// An item's check box and margins.
+constexpr int kItemFrame = 32;
+
+// The bytes of the character at `at` of a code page 949 text: two for a
+// lead byte with a byte after it.
+std::size_t charBytes(const std::string &text, std::size_t at)
+{
+    return static_cast<unsigned char>(text[at]) >= 0x81 && at + 1 < text.size() ? 2 : 1;
+}
+
+int glyphWidth(const std::string &text, std::size_t at)
+{
+    if (charBytes(text, at) == 2)
+        return kFullGlyph;
+    const char c = text[at];
+    if (std::string_view(" .,:;'`!|()[]{}-ijlftrI").find(c) != std::string_view::npos)
+        return kThinGlyph;
+    if (std::string_view("mwMW@%").find(c) != std::string_view::npos)
+        return kBroadGlyph;
+    return kGlyph;
+}
+
+int textWidth(const std::string &text)
+{
+    int width = 0;
+    for (std::size_t at = 0; at < text.size(); at += charBytes(text, at))
+        width += glyphWidth(text, at);
+    return width;
+}
+
+// The name's start and end around "…", within `room` pixels; the name
+// whole when it fits, or when not even the mark does.
+std::string shortened(const std::string &name, int room)
+{
+    const std::string mark = "…";
+    const int budget = room - textWidth(mark);
+    if (textWidth(name) <= room || budget <= 0)
+        return name;
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < name.size(); at += charBytes(name, at))
+        starts.push_back(at);
+    // The end first, with two thirds; the start takes what is left. The
+    // whole name is wider than both, so they never meet.
+    std::size_t tail = name.size();
+    int used = 0;
+    for (std::size_t k = starts.size(); k-- > 0;) {
+        const int w = glyphWidth(name, starts[k]);
+        if (used + w > budget * 2 / 3)
+            break;
+        used += w;
+        tail = starts[k];
+    }
+    std::size_t head = 0;
+    for (std::size_t k = 0; k < starts.size() && starts[k] < tail; ++k) {
+        const int w = glyphWidth(name, starts[k]);
+        if (used + w > budget)
+            break;
+        used += w;
+        head = starts[k] + charBytes(name, starts[k]);
+    }
+    // A space beside the mark only widens the label.
+    while (head > 0 && name[head - 1] == ' ')
+        --head;
+    while (tail < name.size() && name[tail] == ' ')
+        ++tail;
+    return name.substr(0, head) + mark + name.substr(tail);
+}
+
+} // namespace
+
+int markerStep(int points, int pixels)
+{
+    if (points <= 0 || pixels <= 0)
+        return 1;
+    const long long needed = (points * kMarkerGap + pixels - 1) / pixels;
+    int step = 1;
+    while (step < needed && step < (1 << 30))
+        step *= 2;
+    return step;
+}
+
+std::string besideFileLabel(const std::string &name, const std::string &note, int listWidth)
+{
+    return shortened(name, listWidth - kItemFrame - textWidth(note)) + note;
 }
 
 void refillCompareList(const QFYDATA *data)
@@ -149,17 +255,38 @@ namespace {
 const QFYDATA *g_main = nullptr;
 std::string g_mainName;
 int g_firstPlot = 0;
+int g_firstStep = 1; // as the caller draws it
+int g_mainColour = 0;
 DrawnPlots g_drawn;
+
+int graphWidth()
+{
+    int width = 0;
+    GetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_WIDTH, &width);
+    return width;
+}
+
+// The plot's markers spaced for the `points` it has; `step` is what it is
+// drawn with, and becomes what it is drawn with now. Drawn or grown, a plot
+// is shown whole (the axes follow the data), so all its points are in the
+// x range shown; a person's zoom is the graph's own and not known here.
+void spaceMarkers(int plot, int points, int &step)
+{
+    const int wanted = markerStep(points, graphWidth());
+    if (wanted != step && SetPlotPointFrequency(panelHandle, PANEL_GRAPH, plot, wanted) == 0)
+        step = wanted;
+}
 
 // Draws one plot of `key` and names it; false when the graph took none.
 bool drawPlot(int key, const DATAXY &xy, int colour, FileLook look, const std::string &file, int number)
 {
+    const int step = markerStep(xy.num_points, graphWidth());
     const int plot = PlotXYInPlace(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_CONNECTED_POINTS,
-                                   look.pointStyle, look.lineStyle, 1, colour);
+                                   look.pointStyle, look.lineStyle, step, colour);
     if (plot <= 0)
         return false;
     namePlot(plot, file, number);
-    g_beside.push_back({key, number, plot, xy.num_points});
+    g_beside.push_back({key, number, plot, xy.num_points, step});
     return true;
 }
 
@@ -177,7 +304,7 @@ int drawBesideFile(const BesideFile &file, int place, DrawnPlots &drawn)
             lacks.push_back(number);
             continue;
         }
-        const int colour = drawn.numbers.size() > 1 ? numberColour(g_main, number) : compareColour(place);
+        const int colour = drawn.numbers.size() > 1 ? numberColour(g_main, number) : fileColour(place, g_mainColour);
         plots += drawPlot(file.key, file.data->xy[i], colour, fileLook(place), file.name, number) ? 1 : 0;
     }
     drawn.files.push_back(file.name);
@@ -193,6 +320,8 @@ DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown,
     g_main = data;
     g_mainName = name;
     g_firstPlot = firstPlot;
+    g_firstStep = 1;
+    g_mainColour = shownColour(data, shown);
     DrawnPlots drawn;
     drawn.numbers.push_back(shown);
     drawn.files.push_back(name);
@@ -200,8 +329,12 @@ DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown,
     // Once several files are drawn, every plot says whose it is.
     const std::string mainName = g_files.empty() ? std::string() : name;
     int plots = firstPlot > 0 ? 1 : 0;
-    if (firstPlot > 0)
+    if (firstPlot > 0) {
         namePlot(firstPlot, mainName, shown);
+        const int i = Find_Number_Index(data, shown);
+        if (i >= 0)
+            spaceMarkers(firstPlot, data->xy[i].num_points, g_firstStep);
+    }
     for (int number : comparedNumbers()) {
         const int i = Find_Number_Index(data, number);
         if (number == shown || i < 0)
@@ -245,7 +378,12 @@ bool extendCompared(int key, const QFYDATA *data, const std::function<int(int nu
         if (keep < b.points || xy.num_points > keep)
             RepointGraphPlot(panelHandle, PANEL_GRAPH, b.plot, keep, xy.x, xy.y, xy.num_points);
         b.points = xy.num_points;
+        spaceMarkers(b.plot, b.points, b.step);
     }
+    const bool first = key == 0 && g_firstPlot > 0 && !g_drawn.numbers.empty();
+    const int shown = first ? Find_Number_Index(data, g_drawn.numbers.front()) : -1;
+    if (shown >= 0)
+        spaceMarkers(g_firstPlot, data->xy[shown].num_points, g_firstStep);
     return true;
 }
 

@@ -1,8 +1,11 @@
 // Several numbers and several files on one graph: the numbers ticked in the
-// compare list are drawn beside the one the selector shows, each in a
-// colour of its own, and so are the same numbers of each file drawn beside
-// the main one, each file in a line style and marker of its own; a legend
-// names them.
+// compare list are drawn beside the one the selector shows, and so are the
+// same numbers of each file drawn beside the main one; a legend names them.
+// Every plot can be told apart, on screen and in a print without colour:
+// each file has a line style and marker of its own, and colours go to the
+// files while one number is drawn, to the numbers (the same in every file)
+// while several are. Markers are spaced so that the line style between
+// them shows.
 #pragma once
 
 #include "Panel.h"
@@ -27,9 +30,33 @@ int compareColour(int place);
 int numberColour(const QFYDATA *data, int number);
 // Another file was loaded: its numbers get their colours afresh.
 void forgetColours();
-// The colour `number` is drawn in as the selector's: green when it is not
-// ticked, else its own.
+// The colour `number` is drawn in as the selector's: green while nothing
+// is ticked, else its own (once others are drawn beside it, a number has
+// one colour on the whole graph).
 int shownColour(const QFYDATA *data, int number);
+
+// While one number is drawn of several files: the colour of the file at
+// `place` (from 1) beside the main one drawn in `mainColour`. The palette
+// from place 1 on, the main file's colour left out, so that no two files
+// share one; `mainColour` itself for a place below 1.
+int fileColour(int place, int mainColour);
+
+// Every how many points a plot's markers are drawn (1: at every point), for
+// `points` points in the x range shown across a graph `pixels` wide:
+// markers at least a few marker widths apart on average, so that the line
+// style between them shows, and at most twice that. A power of two: as a
+// followed plot grows the step changes seldom, and the markers that stay
+// are some of those drawn before. 1 when either is 0 or less.
+int markerStep(int points, int pixels);
+
+// The label the list 겹쳐 볼 파일 gives a file named `name` (code page
+// 949), followed by `note`, in a list `listWidth` pixels wide: the name
+// whole when it fits, else its start and end around "…" (the end the
+// larger share: runs of one measurement are named alike up to their end),
+// `note` whole. Widths are reckoned a little wide, as the list's font
+// draws text at the usual sizes; a list too narrow for any of the name
+// gets it whole, to cut as it cuts any label.
+std::string besideFileLabel(const std::string &name, const std::string &note, int listWidth);
 
 // Refills the compare list with the store's numbers, in the selector's
 // order; a number ticked before stays ticked.
@@ -55,7 +82,8 @@ void forgetPlotsOf(int key);
 
 // The line style and marker of the file at `place`: 0 the main file's
 // (solid, round dots), 1 to 8 those drawn beside it. Each place has its
-// own pair, so that the files stay apart in a print without colour.
+// own pair, so that the files stay apart in a print without colour and
+// while several numbers share their colours across the files.
 struct FileLook {
     int lineStyle, pointStyle;
 };
@@ -69,9 +97,11 @@ struct DrawnPlots {
 };
 
 // After `firstPlot` was drawn for `shown` of the main file (`data`, named
-// `name`): draws every other ticked number, then the same numbers of each
+// `name`) in shownColour, solid with round dots and a marker at every
+// point: draws every other ticked number, then the same numbers of each
 // file beside it that has them, names each plot ("번호 N", or "파일 · 번호
-// N" once several files are drawn) and shows the legend when more than
+// N" once several files are drawn), spaces every plot's markers
+// (markerStep, over the graph's width) and shows the legend when more than
 // one plot is on the graph.
 DrawnPlots plotCompared(const QFYDATA *data, const std::string &name, int shown, int firstPlot);
 
@@ -85,8 +115,9 @@ std::optional<DrawnPlots> plotAddedFile();
 // file's beside its shown number, else the file beside it with that key)
 // take the points that came, in place, from the first of each number's
 // points that changed (`kept` gives how many stayed), so that a person's
-// zoom or pan stays. False when a number drawn has left the store: draw
-// them again.
+// zoom or pan stays, and their markers are spaced for the points they now
+// have (with `key` 0 also those of `firstPlot`, which the caller gives its
+// points). False when a number drawn has left the store: draw them again.
 bool extendCompared(int key, const QFYDATA *data, const std::function<int(int number)> &kept);
 
 } // namespace quenfy

@@ -21,6 +21,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -694,8 +695,9 @@ TEST_F(ProgramTest, TickedNumbersAreComparedOnOneGraphWithALegend)
     const std::string file = write("c.list", "0 1 0\n1 1 1\n0 2 10\n1 2 11\n0 5 20\n1 5 21\n");
     const std::string other = write("d.list", "0 5 30\n0 1 40\n");
     // Each number has its own colour while its file is loaded, in the
-    // selector's order: 1, 2 and 5 here.
-    const int of2 = quenfy::compareColour(2), of5 = quenfy::compareColour(3);
+    // selector's order: 1, 2 and 5 here; the selector's number is green
+    // only while it is drawn alone.
+    const int of1 = quenfy::compareColour(1), of2 = quenfy::compareColour(2), of5 = quenfy::compareColour(3);
     runProgram([&] {
         typePath(file);
         pressPlot();
@@ -706,11 +708,11 @@ TEST_F(ProgramTest, TickedNumbersAreComparedOnOneGraphWithALegend)
         EXPECT_FALSE(legendOn());
 
         tickCompare(2);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {of5, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{of1, "번호 1"}, {of5, "번호 5"}}));
         EXPECT_TRUE(legendOn());
         EXPECT_EQ(graphTitle(), "번호 1, 5 · c.list");
         tickCompare(1);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {of2, "번호 2"}, {of5, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{of1, "번호 1"}, {of2, "번호 2"}, {of5, "번호 5"}}));
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
         EXPECT_FALSE(graph->legendRect(QSize(1600, 900)).isEmpty()) << "pictures carry the legend";
 
@@ -722,23 +724,23 @@ TEST_F(ProgramTest, TickedNumbersAreComparedOnOneGraphWithALegend)
         EXPECT_EQ(graph->readout().text.toStdString(), "번호 5:   x = 1   y = 21");
 
         // A compared number picked in the selector keeps its colour, and is
-        // not drawn twice; unticked, the selector's number is green.
+        // not drawn twice; unticked, it keeps it while others are drawn.
         QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key_Down);
         EXPECT_EQ(shownPlots(), (std::vector<Shown>{{of2, "번호 2"}, {of5, "번호 5"}}));
         EXPECT_EQ(graphTitle(), "번호 2, 5 · c.list");
         tickCompare(1);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 2"}, {of5, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{of2, "번호 2"}, {of5, "번호 5"}}));
         tickCompare(1);
         QTest::keyClick(combo, Qt::Key_Up);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {of2, "번호 2"}, {of5, "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{of1, "번호 1"}, {of2, "번호 2"}, {of5, "번호 5"}}));
         QTest::keyClick(combo, Qt::Key_Down);
 
         // Another file keeps the ticks of the numbers it also holds.
         typePath(other);
         pressPlot();
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {quenfy::compareColour(2), "번호 5"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{quenfy::compareColour(1), "번호 1"}, {quenfy::compareColour(2), "번호 5"}}));
         tickCompare(1);
         EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}}));
         EXPECT_FALSE(legendOn());
@@ -784,7 +786,7 @@ TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
         EXPECT_TRUE(graph->isViewChanged());
         EXPECT_EQ(graph->currentGeometry().xRange, x);
         EXPECT_EQ(graph->currentGeometry().yRange, y);
-        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{0x00FF00, "번호 1"}, {quenfy::compareColour(2), "번호 2"}}));
+        EXPECT_EQ(shownPlots(), (std::vector<Shown>{{quenfy::compareColour(1), "번호 1"}, {quenfy::compareColour(2), "번호 2"}}));
     });
 }
 
@@ -1902,6 +1904,211 @@ TEST(ProgramBinary, MissingPanelResourceEndsWithMinusOneAndNoWindow)
     removeTree(std::string(tmpl));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 255) << "main returned -1";
+}
+
+// ---- Telling runs and numbers apart --------------------------------------------
+
+struct Look {
+    int color;
+    std::string name; // UTF-8
+    int lineStyle, pointStyle;
+    bool operator==(const Look &) const = default;
+};
+void PrintTo(const Look &l, std::ostream *os)
+{
+    *os << std::hex << l.color << std::dec << " " << l.name << " line " << l.lineStyle << " point " << l.pointStyle;
+}
+
+std::vector<Look> looks()
+{
+    std::vector<Look> out;
+    for (const auto &p : plots())
+        out.push_back({p.color, platform::cp949ToUtf8(p.name).value_or("?"), p.lineStyle, p.pointStyle});
+    return out;
+}
+
+// The compare list ticked at `rows` and nowhere else, by clicks on its boxes.
+void tickOnly(const std::vector<int> &rows)
+{
+    auto *list = control<QListWidget>(PANEL_COMPARE);
+    for (int i = 0; i < list->count(); ++i) {
+        const bool wanted = std::find(rows.begin(), rows.end(), i) != rows.end();
+        if ((list->item(i)->checkState() == Qt::Checked) != wanted)
+            tickCompare(i);
+    }
+}
+
+// The selector moved to `index` with the arrow keys.
+void pickNumber(int index)
+{
+    QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
+    combo->setFocus();
+    while (combo->currentIndex() < index)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > index)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+// A file put in 겹쳐 볼 파일 with 추가... and its dialog.
+void addWithDialog(const std::string &path)
+{
+    platform::testing::PopupAnswerer answerer;
+    answerer.choose = [&](const platform::testing::PopupRecord &) { return std::optional(ansi(path.c_str())); };
+    platform::testing::setPopupAnswerer(&answerer);
+    QTest::mouseClick(control<QPushButton>(PANEL_ADD), Qt::LeftButton);
+    platform::testing::setPopupAnswerer(nullptr);
+}
+
+// One number of two runs: the runs differ by colour, whatever colour the
+// main one has. Several numbers: each number has one colour in every run,
+// the selector's included, and the runs differ by line and marker.
+TEST_F(ProgramTest, EveryPlotOfTwoRunsHasALookOfItsOwn)
+{
+    const std::string a = write("a.list", "0 1 10\n0 2 20\n1 1 11\n1 2 21\n");
+    const std::string b = write("b.list", "0 1 30\n0 2 40\n1 1 31\n1 2 41\n");
+    const quenfy::FileLook m = quenfy::fileLook(0), f = quenfy::fileLook(1);
+    const int green = 0x00FF00, of1 = quenfy::compareColour(1), of2 = quenfy::compareColour(2);
+    const struct Case {
+        const char *what;
+        int shown;             // the selector's row
+        std::vector<int> ticks; // rows of the compare list
+        std::vector<Look> looks;
+    } cases[] = {
+        {"one number", 0, {}, {{green, "a.list · 번호 1", m.lineStyle, m.pointStyle},
+                               {quenfy::fileColour(1, green), "b.list · 번호 1", f.lineStyle, f.pointStyle}}},
+        {"one number, ticked", 0, {0}, {{of1, "a.list · 번호 1", m.lineStyle, m.pointStyle},
+                                        {quenfy::fileColour(1, of1), "b.list · 번호 1", f.lineStyle, f.pointStyle}}},
+        {"two numbers", 0, {1}, {{of1, "a.list · 번호 1", m.lineStyle, m.pointStyle},
+                                 {of2, "a.list · 번호 2", m.lineStyle, m.pointStyle},
+                                 {of1, "b.list · 번호 1", f.lineStyle, f.pointStyle},
+                                 {of2, "b.list · 번호 2", f.lineStyle, f.pointStyle}}},
+        {"two numbers, the second shown", 1, {0}, {{of2, "a.list · 번호 2", m.lineStyle, m.pointStyle},
+                                                   {of1, "a.list · 번호 1", m.lineStyle, m.pointStyle},
+                                                   {of2, "b.list · 번호 2", f.lineStyle, f.pointStyle},
+                                                   {of1, "b.list · 번호 1", f.lineStyle, f.pointStyle}}},
+        {"one number again", 1, {}, {{green, "a.list · 번호 2", m.lineStyle, m.pointStyle},
+                                     {quenfy::fileColour(1, green), "b.list · 번호 2", f.lineStyle, f.pointStyle}}},
+    };
+    ASSERT_NE(quenfy::fileColour(1, of1), of1);
+    ASSERT_NE(std::pair(m.lineStyle, m.pointStyle), std::pair(f.lineStyle, f.pointStyle));
+    runProgram([&] {
+        typePath(a);
+        pressPlot();
+        addWithDialog(b);
+        ASSERT_TRUE(waitFor([&] { return plots().size() == 2u && !Quenfy_Loading(); })) << plots().size();
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            tickOnly(c.ticks);
+            pickNumber(c.shown);
+            EXPECT_EQ(looks(), c.looks);
+        }
+    });
+}
+
+// Markers as close as the points would merge into a band that hides the
+// line's dashes: only every so many is drawn, some 12 pixels apart at
+// least; a plot of few points keeps one at every point, as does the single
+// view of a short file.
+TEST_F(ProgramTest, MarkersAreSpacedForTheLineStyleToShow)
+{
+    std::string many, few = "0 1 5\n1 1 6\n2 1 7\n3 1 8\n4 1 9\n";
+    for (int i = 0; i < 3000; ++i)
+        many += std::to_string(i * 1e-3) + " 1 " + std::to_string(i % 50) + "\n" + std::to_string(i * 1e-3) + " 2 " +
+                std::to_string(i % 30) + "\n";
+    const std::string fast = write("fast.list", many), slow = write("slow.list", few);
+    runProgram([&] {
+        typePath(slow);
+        pressPlot();
+        ASSERT_EQ(plots().size(), 1u);
+        EXPECT_EQ(plots()[0].color, 0x00FF00);
+        EXPECT_EQ(plots()[0].lineStyle, VAL_SOLID);
+        EXPECT_EQ(plots()[0].pointStyle, 13);
+        EXPECT_EQ(plots()[0].pointFrequency, 1) << "a marker at every point of a short file";
+
+        typePath(fast);
+        pressPlot();
+        tickCompare(1);
+        addWithDialog(slow);
+        ASSERT_TRUE(waitFor([&] { return plots().size() == 3u && !Quenfy_Loading(); })) << plots().size();
+        const int width = control<platform::GraphWidget>(PANEL_GRAPH)->width();
+        for (const auto &p : plots()) {
+            SCOPED_TRACE(platform::cp949ToUtf8(p.name).value_or("?"));
+            if (p.x.size() < 10) {
+                EXPECT_EQ(p.pointFrequency, 1);
+                continue;
+            }
+            EXPECT_GT(p.pointFrequency, 1);
+            EXPECT_GE(static_cast<double>(width) * p.pointFrequency / static_cast<double>(p.x.size()), 12);
+        }
+    });
+}
+
+// A followed file's plots space their markers out as their points come:
+// the main file's, then one beside it.
+TEST_F(ProgramTest, FollowedPlotsSpaceTheirMarkersAsTheyGrow)
+{
+    const std::string file = write("grow.list", "0 1 0\n1 1 1\n");
+    const std::string side = write("side.list", "0 1 5\n1 1 6\n");
+    const auto append = [](const std::string &path) {
+        std::string more;
+        for (int i = 2; i < 4000; ++i)
+            more += std::to_string(i) + " 1 " + std::to_string(i % 9) + "\n";
+        std::ofstream(path, std::ios::binary | std::ios::app) << more;
+    };
+    // Markers some 12 pixels apart on average, across the graph's width.
+    const auto spaced = [](const platform::testing::PlotRecord &p) {
+        const int width = control<platform::GraphWidget>(PANEL_GRAPH)->width();
+        return static_cast<double>(width) * p.pointFrequency / static_cast<double>(p.x.size()) >= 12;
+    };
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        clickFollow();
+        ASSERT_TRUE(waitFor([&] { return !Quenfy_Loading(); }));
+        EXPECT_EQ(plots()[0].pointFrequency, 1);
+        append(file);
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{4000}; })) << sizes().size();
+        EXPECT_TRUE(spaced(plots()[0])) << plots()[0].pointFrequency;
+
+        addWithDialog(side);
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{4000, 2} && !Quenfy_Loading(); }));
+        EXPECT_EQ(plots()[1].pointFrequency, 1);
+        append(side);
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{4000, 4000}; })) << sizes().size();
+        EXPECT_TRUE(spaced(plots()[1])) << plots()[1].pointFrequency;
+    });
+}
+
+// Runs named alike up to their end are listed by start and end, each label
+// whole within the list.
+TEST_F(ProgramTest, RunsNamedAlikeAreListedByTheirStartAndEnd)
+{
+    const std::string main = write("main.list", "0 1 0\n1 1 1\n");
+    const std::string beforeName = "속도 제어 스텝 응답 - 튜닝 전.list";
+    const std::string before = write(beforeName, "0 1 2\n1 1 3\n");
+    const std::string after = write("속도 제어 스텝 응답 - 튜닝 후.list", "0 1 4\n1 1 5\n");
+    runProgram([&] {
+        typePath(main);
+        pressPlot();
+        addWithDialog(before);
+        addWithDialog(after);
+        ASSERT_TRUE(waitFor([&] { return addedLabels().size() == 2u && !Quenfy_Loading(); }));
+        const std::vector<std::string> labels = addedLabels();
+        EXPECT_NE(labels[0], labels[1]);
+        const std::string ends[] = {"전.list", "후.list"};
+        auto *list = control<QListWidget>(PANEL_ADDED);
+        const int room = list->viewport()->width();
+        ASSERT_GT(QFontMetrics(list->font()).horizontalAdvance(QString::fromStdString(beforeName)), room)
+            << "the whole name would be cut";
+        for (int i = 0; i < 2; ++i) {
+            SCOPED_TRACE(labels[static_cast<std::size_t>(i)]);
+            const std::string &label = labels[static_cast<std::size_t>(i)];
+            EXPECT_EQ(label.rfind("속도", 0), 0u);
+            EXPECT_NE(label.find("…"), std::string::npos);
+            EXPECT_EQ(label.substr(label.size() - ends[i].size()), ends[i]);
+            EXPECT_LE(list->sizeHintForIndex(list->model()->index(i, 0)).width(), room) << "not cut by the list";
+        }
+    });
 }
 
 } // namespace

@@ -272,6 +272,12 @@ PLATFORM_API int SetPlotAttribute(int panel, int control, int plot, int attribut
 /* Writes an attribute of one plot to `value`: a text into the caller's
  * buffer of 256 bytes. */
 PLATFORM_API int GetPlotAttribute(int panel, int control, int plot, int attribute, void *value);
+/* From now on draws a marker at every `frequency`-th point of a plot,
+ * counted from its first (1: at every point), as PlotXY's pointFrequency
+ * does; its points, the view, the cursors and the readout stay as they
+ * are. 0; PLATFORM_ERR_INDEX for no such plot, PLATFORM_ERR_ARGUMENT for a
+ * frequency below 1, PLATFORM_ERR_ATTRIBUTE when the control is no graph. */
+PLATFORM_API int SetPlotPointFrequency(int panel, int control, int plot, int frequency);
 
 /* Saves the graph's picture, as its menu saves it (the same bytes for the
  * same size and view, the legend and the title included, without the

@@ -98,6 +98,9 @@ public:
     bool setPlotName(int handle, const QString &name);
     // The plot's name; empty for an unnamed or unknown plot.
     QString plotName(int handle) const;
+    // A marker at every n-th point of a plot from now on (GraphPlotLook.cpp).
+    // False when no such plot or n is below 1.
+    bool setPlotPointFrequency(int handle, int n);
     // A box with one line per named plot (a stroke of its colour and its
     // name), on screen and in pictures; off by default. It takes a corner of
     // the plot area where no data are drawn (upper right first), or, when
