@@ -16,7 +16,9 @@
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTimer>
 #include <QScreen>
+#include <algorithm>
 #include <dlfcn.h>
 #include <unistd.h>
 #include <map>
@@ -267,14 +269,67 @@ int LoadPanel(int parent, const char *file, int resourceId)
     return handle;
 }
 
+namespace {
+
+// What the window system adds around a window, as far as it can be known
+// before the window is shown: what it adds now, else the style's frame
+// and title bar.
+QMargins frameOf(const QWidget *w)
+{
+    const QRect frame = w->frameGeometry(), inner = w->geometry();
+    if (w->isVisible() && frame != inner)
+        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                frame.bottom() - inner.bottom()};
+    const QStyle *style = w->style();
+    const int edge = style ? style->pixelMetric(QStyle::PM_DefaultFrameWidth) : 2;
+    const int title = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
+    return {edge, title, edge, edge};
+}
+
+// A window opens within its screen's free area, frame included: on a
+// small or scaled screen (whose area is smaller in the units windows are
+// laid out in) its minimum gives way first, so that the graph, which
+// stretches, gets smaller and the controls keep their size; then its size
+// and its place.
+void fitOnScreen(QWidget *w)
+{
+    if (w->isMaximized() || w->isFullScreen())
+        return;
+    QScreen *screen = QGuiApplication::screenAt(w->frameGeometry().center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameOf(w);
+    const int most = std::max(1, area.width() - frame.left() - frame.right());
+    const int tallest = std::max(1, area.height() - frame.top() - frame.bottom());
+    w->setMinimumSize(std::min(w->minimumWidth(), most), std::min(w->minimumHeight(), tallest));
+    w->resize(std::min(w->width(), most), std::min(w->height(), tallest));
+    const int outerW = w->width() + frame.left() + frame.right();
+    const int outerH = w->height() + frame.top() + frame.bottom();
+    const QPoint at = w->frameGeometry().topLeft();
+    const int x = std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - outerW));
+    const int y = std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outerH));
+    if (QPoint(x, y) != at)
+        w->move(x, y);
+}
+
+} // namespace
+
 int DisplayPanel(int panel)
 {
     Panel *p = findPanel(panel);
     if (!p)
         return PLATFORM_ERR_NO_PANEL;
-    p->window()->show();
-    p->window()->raise();
-    p->window()->activateWindow();
+    QWidget *w = p->window();
+    fitOnScreen(w);
+    w->show();
+    // Shown, its frame is known (or comes soon, as the window manager adds it).
+    fitOnScreen(w);
+    QTimer::singleShot(200, w, [w] { fitOnScreen(w); });
+    w->raise();
+    w->activateWindow();
     // A window shown is what a request to end the program closes.
     if (QApplication *app = application())
         takeTerminationRequests(*app);

@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QAbstractItemView>
@@ -1028,7 +1029,12 @@ TEST_F(ProgramTest, ADamagedSettingsFileStartsWithTheDefaultsAndOneLine)
     ::testing::internal::CaptureStderr();
     const int status = runProgram([&] {
         EXPECT_TRUE(pathShown().isEmpty());
-        EXPECT_EQ(platform::testing::panelWidget(panelHandle)->size(), QSize(900, 620));
+        // The panel's own size, as far as the screen (800 wide offscreen) holds it.
+        QWidget *window = platform::testing::panelWidget(panelHandle);
+        EXPECT_EQ(window->height(), 620);
+        EXPECT_LE(window->width(), 900);
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()))
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height();
     });
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
@@ -1771,6 +1777,62 @@ TEST_F(ProgramTest, ARequestToEndClosesAsTheCloseButtonDoesAndSavesTheSession)
         std::ifstream in(settings);
         const std::string saved((std::istreambuf_iterator<char>(in)), {});
         EXPECT_NE(saved.find("file = \"" + file + "\""), std::string::npos) << saved;
+    }
+}
+
+// On a screen scaled twice (1600 x 1000 pixels, 800 x 500 in the units
+// windows are laid out in), the first window and a restored one that
+// would run past the bottom both open within the screen.
+TEST_F(ProgramTest, OnAScaledScreenEveryWindowOpensWithinIt)
+{
+    const std::string config = write("screen.json",
+                                     "{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": 1600, "
+                                     "\"height\": 1000, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}");
+    const std::string file = write("a.list", "0 1 0\n1 1 1\n");
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    const struct {
+        const char *name;
+        std::string before; // the settings file before the start; empty: none
+    } cases[] = {
+        {"the first start", ""},
+        {"a window restored low on the screen",
+         "[Window]\nleft = 50\ntop = 300\nwidth = 700\nheight = 450\nmaximized = False\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(settings.c_str());
+        if (!c.before.empty()) {
+            mkdir((dir + "/config").c_str(), 0700);
+            mkdir((dir + "/config/Plot_Quenfy").c_str(), 0700);
+            std::ofstream(settings) << c.before;
+        }
+        std::string program = PLOT_QUENFY_BINARY, arg = file;
+        std::string platform = "QT_QPA_PLATFORM=offscreen:configfile=" + config, scale = "QT_SCALE_FACTOR=2";
+        std::vector<char *> env;
+        for (char **e = environ; *e; ++e)
+            if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0 && std::strncmp(*e, "QT_SCALE_FACTOR=", 16) != 0)
+                env.push_back(*e);
+        env.push_back(platform.data());
+        env.push_back(scale.data());
+        env.push_back(nullptr);
+        char *argv[] = {program.data(), arg.data(), nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()), 0);
+        // Loaded, the window is up; ended, it says where it was.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            std::ifstream in(settings);
+            const std::string text((std::istreambuf_iterator<char>(in)), {});
+            return text.find("a.list") != std::string::npos;
+        }, 20000));
+        kill(pid, SIGTERM);
+        int status = 0;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10000));
+        const quenfy::SettingsRead read = quenfy::readSettings(*platform::utf8ToCp949(settings), {});
+        const quenfy::WindowPlace &w = read.settings.window;
+        EXPECT_GE(w.left, 0);
+        EXPECT_GE(w.top, 0);
+        EXPECT_LE(w.left + w.width, 800) << w.left << "+" << w.width;
+        EXPECT_LE(w.top + w.height, 500) << w.top << "+" << w.height;
     }
 }
 
