@@ -324,6 +324,8 @@ PLATFORM_CALLBACK int rsRecent(int, int, int event, void *, intptr_t, intptr_t)
     }
     takePath(path.c_str());
     plotPath();
+    // Gone, it says why on the status line and leaves the list.
+    quenfy::forgetRecentIfGone(path);
     return 0;
 }
 

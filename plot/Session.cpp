@@ -7,6 +7,7 @@
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,8 @@ std::vector<std::string> g_loaded;
 bool g_open = false;
 // Whether the remembered number still waits for its file's first load.
 bool g_numberPending = false;
+// Recent files that were gone when chosen: out of the list from then on.
+std::vector<std::string> g_forgotten;
 bool g_ticksPending = false;
 
 std::vector<ScreenRect> screens()
@@ -60,7 +63,10 @@ std::string recentLabel(const std::string &path)
     if (slash == std::string::npos)
         return path;
     std::string label = path.substr(slash + 1) + "  (" + path.substr(0, slash + 1) + ")";
-    return label.size() < 256 ? label : label.substr(0, 255);
+    // A file that is gone says so before anything else is cut.
+    const std::string gone = AnsiExists(path.c_str()) ? "" : "  [없는 파일: 고르면 목록에서 뺍니다]";
+    label = label.substr(0, 255 - std::min<std::size_t>(gone.size(), 255));
+    return label + gone;
 }
 
 void fillRecentRing()
@@ -74,7 +80,7 @@ void write()
 {
     const std::string path = settingsPath();
     const std::vector<std::string> shown = g_settings.recent;
-    if (!mergeSettings(path, g_settings, g_loaded))
+    if (!mergeSettings(path, g_settings, g_loaded, g_forgotten))
         complain("설정을 저장하지 못했습니다 (" + path + ")");
     // Another window's files, met in the file, are offered here too.
     if (g_settings.recent != shown)
@@ -90,6 +96,7 @@ void takeSettings(SettingsRead read)
     for (const std::string &path : g_settings.byLine)
         setReadByLine(path, true);
     g_loaded.clear();
+    g_forgotten.clear();
     g_numberPending = g_settings.hasNumber && !g_settings.file.empty();
     g_ticksPending = !g_settings.compared.empty() && !g_settings.file.empty();
 }
@@ -170,6 +177,20 @@ void endSession()
 {
     saveSession();
     g_open = false;
+}
+
+bool forgetRecentIfGone(const std::string &path)
+{
+    if (AnsiExists(path.c_str()))
+        return false;
+    g_settings.recent.erase(std::remove(g_settings.recent.begin(), g_settings.recent.end(), path),
+                            g_settings.recent.end());
+    g_loaded.erase(std::remove(g_loaded.begin(), g_loaded.end(), path), g_loaded.end());
+    if (std::find(g_forgotten.begin(), g_forgotten.end(), path) == g_forgotten.end())
+        g_forgotten.push_back(path);
+    fillRecentRing();
+    saveSession();
+    return true;
 }
 
 std::string recentFile(int place)

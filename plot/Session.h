@@ -37,6 +37,11 @@ void saveSession();
 // session is restored again.
 void endSession();
 
+// Takes `path` out of the recent files when it no longer exists (it was
+// chosen, and is gone): the ring, and the settings from now on, whatever
+// another window writes. True when it was gone.
+bool forgetRecentIfGone(const std::string &path);
+
 // The recent file at `place` in the recent files' ring; empty when none.
 std::string recentFile(int place);
 

@@ -429,18 +429,21 @@ bool writeSettings(const std::string &path, const Settings &s)
 }
 
 std::vector<std::string> mergedRecent(const std::vector<std::string> &ownLoads,
-                                      const std::vector<std::string> &onDisk)
+                                      const std::vector<std::string> &onDisk,
+                                      const std::vector<std::string> &forgotten)
 {
     std::vector<std::string> out;
     for (const auto *list : {&ownLoads, &onDisk})
         for (const std::string &path : *list)
             if (out.size() < static_cast<std::size_t>(kRecentFiles) &&
-                std::find(out.begin(), out.end(), path) == out.end())
+                std::find(out.begin(), out.end(), path) == out.end() &&
+                std::find(forgotten.begin(), forgotten.end(), path) == forgotten.end())
                 out.push_back(path);
     return out;
 }
 
-bool mergeSettings(const std::string &path, Settings &settings, const std::vector<std::string> &ownLoads)
+bool mergeSettings(const std::string &path, Settings &settings, const std::vector<std::string> &ownLoads,
+                   const std::vector<std::string> &forgotten)
 {
     if (path.empty() || !folderMadeFor(path))
         return false;
@@ -448,7 +451,7 @@ bool mergeSettings(const std::string &path, Settings &settings, const std::vecto
     // Only the recent files are taken from the file, and nothing wrong in
     // it is complained of: that was said at the start, and it is written
     // whole now.
-    settings.recent = mergedRecent(ownLoads, readSettings(path, {}).settings.recent);
+    settings.recent = mergedRecent(ownLoads, readSettings(path, {}).settings.recent, forgotten);
     return writeSettings(path, settings);
 }
 

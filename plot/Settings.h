@@ -67,7 +67,8 @@ bool writeSettings(const std::string &path, const Settings &settings);
 // those of the file in their order, so that another window's loads in the
 // meantime are kept; each once, the newest kRecentFiles.
 std::vector<std::string> mergedRecent(const std::vector<std::string> &ownLoads,
-                                      const std::vector<std::string> &onDisk);
+                                      const std::vector<std::string> &onDisk,
+                                      const std::vector<std::string> &forgotten = {});
 
 // Writes `settings` to `path` as writeSettings does, its recent files
 // merged (mergedRecent) with those of the file as it stands at that
@@ -77,7 +78,10 @@ std::vector<std::string> mergedRecent(const std::vector<std::string> &ownLoads,
 // missing), so that two windows writing at once keep each other's files;
 // a lock not had within half a second is done without. False when the
 // file could not be written.
-bool mergeSettings(const std::string &path, Settings &settings, const std::vector<std::string> &ownLoads);
+// `forgotten`: files taken out of the recent files here (gone when chosen),
+// kept out whatever the file lists.
+bool mergeSettings(const std::string &path, Settings &settings, const std::vector<std::string> &ownLoads,
+                   const std::vector<std::string> &forgotten = {});
 
 // How a loaded file is remembered: its absolute path (see absolutePath),
 // or `path` as it stands when that would not fit the path control.

@@ -857,12 +857,16 @@ TEST_F(ProgramTest, TheLastSessionIsRestoredAtTheNextStart)
         EXPECT_EQ(selectorLabels(), std::vector<std::string>{"7"});
         EXPECT_EQ(recentLabels().front(), "b.list  (" + dir + "/)");
 
-        // One that is gone says so and changes nothing else.
+        // One that is gone is shown so; chosen, it says why, changes
+        // nothing else and leaves the list, also at the next start.
         std::remove(a.c_str());
+        typePath(b);
+        pressPlot();
+        EXPECT_EQ(recentLabels()[1], "a.list  (" + dir + "/)  [없는 파일: 고르면 목록에서 뺍니다]");
         pickRecent(1);
         EXPECT_EQ(statusShown(), "파일을 열 수 없습니다: 그런 파일이 없습니다 (\"" + a + "\"). 그래프는 바뀌지 않았습니다.");
         EXPECT_EQ(selectorLabels(), std::vector<std::string>{"7"});
-        EXPECT_EQ(recentLabels().size(), 2u) << "kept: it may come back";
+        EXPECT_EQ(recentLabels(), std::vector<std::string>{"b.list  (" + dir + "/)"});
     });
 
     // Asked to, the program loads the last file at start.
