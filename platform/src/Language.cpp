@@ -21,6 +21,18 @@ QString say(const char *korean, const char *english)
     return QString::fromUtf8(englishTexts() ? english : korean);
 }
 
+QString countText(unsigned long long n)
+{
+    const QString digits = QString::number(n);
+    QString out;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += QLatin1Char(',');
+        out += digits[i];
+    }
+    return out;
+}
+
 void installTranslations(QCoreApplication &app)
 {
     if (englishTexts())

@@ -17,6 +17,10 @@ PLATFORM_API bool englishTexts();
 // The text in the layer's language; both given as UTF-8.
 PLATFORM_API QString say(const char *korean, const char *english);
 
+// A count as the layer shows it, in either language: digits in groups of
+// three, "12,345,678", as the programs' own status lines write counts.
+PLATFORM_API QString countText(unsigned long long n);
+
 // Qt's own texts (file dialogs, standard buttons, line edit menus) in the
 // same language: Qt's Korean translations, and Korean as the default
 // locale. Called once when the application object is made.

@@ -662,6 +662,17 @@ int DeleteGraphPlot(int panel, int control, int plot, int refresh)
     });
 }
 
+int ResetGraphView(int panel, int control)
+{
+    return withControl(panel, control, [&](Control *c) -> int {
+        GraphWidget *g = c->graph();
+        if (!g)
+            return PLATFORM_ERR_ATTRIBUTE;
+        g->resetForNewData();
+        return PLATFORM_OK;
+    });
+}
+
 int ExtendGraphPlot(int panel, int control, int plot, int keep, const double *x, const double *y, int n)
 {
     return changePlot(panel, control, plot, false, keep, x, y, n, [&](GraphWidget &g) {

@@ -94,16 +94,24 @@ struct WheelCase {
     int notches;
     Qt::KeyboardModifiers mods;
     bool xZooms, yZooms;
+    double perNotch; // the span after one notch in, to the span before
 };
+
+// 1.5 times a notch: 100 M points come to a hundred within 35 notches;
+// Ctrl's fine steps for the last touch.
+constexpr double kNotch = 1 / 1.5, kFineNotch = 1 / 1.1;
 
 TEST(GraphZoom, TheWheelZoomsAboutThePointer)
 {
     const WheelCase cases[] = {
-        {"in, both axes", {130, 70}, 1, Qt::NoModifier, true, true},
-        {"in by three notches near a corner", {40, 250}, 3, Qt::NoModifier, true, true},
-        {"out", {300, 100}, -2, Qt::NoModifier, true, true},
-        {"shift: x alone", {200, 120}, 2, Qt::ShiftModifier, true, false},
-        {"ctrl: y alone", {200, 120}, 2, Qt::ControlModifier, false, true},
+        {"in, both axes", {130, 70}, 1, Qt::NoModifier, true, true, kNotch},
+        {"in by three notches near a corner", {40, 250}, 3, Qt::NoModifier, true, true, kNotch},
+        {"out", {300, 100}, -2, Qt::NoModifier, true, true, kNotch},
+        {"shift: x alone", {200, 120}, 2, Qt::ShiftModifier, true, false, kNotch},
+        {"alt: y alone", {200, 120}, 2, Qt::AltModifier, false, true, kNotch},
+        {"ctrl: both axes in fine steps", {150, 90}, 2, Qt::ControlModifier, true, true, kFineNotch},
+        {"ctrl + shift: x alone in fine steps", {150, 90}, -1, Qt::ControlModifier | Qt::ShiftModifier, true, false,
+         kFineNotch},
     };
     for (const WheelCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +128,7 @@ TEST(GraphZoom, TheWheelZoomsAboutThePointer)
         const QPointF stays = t.w.dataToPixel(under);
         EXPECT_NEAR(stays.x(), at.x(), 1e-6);
         EXPECT_NEAR(stays.y(), at.y(), 1e-6);
-        const double zoomed = std::pow(0.8, 4 * c.notches);
+        const double zoomed = std::pow(c.perNotch, 4 * c.notches);
         EXPECT_NEAR(span(after.xRange) / span(before.xRange), c.xZooms ? zoomed : 1.0, 1e-9);
         EXPECT_NEAR(span(after.yRange) / span(before.yRange), c.yZooms ? zoomed : 1.0, 1e-9);
         EXPECT_TRUE(t.w.isViewChanged());
@@ -137,12 +145,12 @@ TEST(GraphZoom, TheWheelOverAnAxisNumbersZoomsThatAxis)
     const GraphWidget::Geometry before = t.g();
     wheel(t.w, QPointF(before.area.center().x(), before.area.bottom() + 8), 1);
     GraphWidget::Geometry after = t.g();
-    EXPECT_NEAR(span(after.xRange), span(before.xRange) * 0.8, 1e-9);
+    EXPECT_NEAR(span(after.xRange), span(before.xRange) * kNotch, 1e-9);
     EXPECT_DOUBLE_EQ(span(after.yRange), span(before.yRange));
 
-    wheel(t.w, QPointF(before.area.left() - 8, before.area.center().y()), 1);
+    wheel(t.w, QPointF(before.area.left() - 8, before.area.center().y()), 1, Qt::ControlModifier);
     const GraphWidget::Geometry last = t.g();
-    EXPECT_NEAR(span(last.yRange), span(before.yRange) * 0.8, 1e-9);
+    EXPECT_NEAR(span(last.yRange), span(before.yRange) * kFineNotch, 1e-9);
     EXPECT_DOUBLE_EQ(span(last.xRange), span(after.xRange));
 
     // Outside the area and its axes the wheel is left to the panel.
@@ -247,16 +255,21 @@ TEST(GraphZoom, DoubleClickAndHomeReturnToTheProgramScaling)
     }
 }
 
-// A program that replaces its plots (another file, another record) or sets
-// its scaling shows that, not the old zoom.
-TEST(GraphZoom, TheProgramReplacingPlotsOrScalingResetsTheView)
+// A program draws its plots again whenever what it shows changes: the view
+// a person zoomed to stays. Other data, or the program's own scaling set
+// again, show what the program asks.
+TEST(GraphZoom, TheProgramsRedrawKeepsTheViewNewDataAndItsScalingResetIt)
 {
     Graph t;
     addSine(t.w);
     const GraphWidget::Geometry program = t.g();
     wheel(t.w, program.area.center(), 3);
+    const GraphWidget::Geometry zoomed = t.g();
     t.w.deletePlot(-1);
-    addSine(t.w);
+    addSine(t.w, 2001);
+    EXPECT_TRUE(t.w.isViewChanged());
+    expectSameRanges(t.g(), zoomed);
+    t.w.resetForNewData();
     EXPECT_FALSE(t.w.isViewChanged());
     expectSameRanges(t.g(), program);
 
@@ -414,6 +427,42 @@ TEST(GraphAxes, TicksAreOneTwoFiveStepsWithLabelsApartAtEverySize)
                     if (!g.area.isEmpty() && s.width() >= 640 && s.height() >= 480) {
                         EXPECT_GE(labels.size(), 2u) << "a graph of this size names at least two ticks";
                     }
+                }
+            }
+        }
+    }
+}
+
+// An autoscaled axis ends within a minor step (a quarter of the step
+// between ticks at most) of its data, at a round value; its ticks stay on
+// the 1, 2, 5 steps. Data ending at 7199 do not run to 8000.
+TEST(GraphAxes, AFullViewEndsWithinAMinorStepOfTheData)
+{
+    const Range ranges[] = {{0, 7199},        {3, 7199},          {-0.0123, 0.987}, {1e6 + 3, 1e6 + 77},
+                            {-5e-7, 2e-7},    {0, 2},             {-12345678, 15000000},
+                            {0.000012, 0.000019}, {1e15, 1e15 + 1e9}};
+    const QSize sizes[] = {{400, 300}, {640, 480}, {1600, 900}};
+    for (const Range &r : ranges) {
+        for (const QSize &s : sizes) {
+            SCOPED_TRACE(std::to_string(r.first) + ".." + std::to_string(r.second) + " at " +
+                         std::to_string(s.width()) + "x" + std::to_string(s.height()));
+            GraphWidget w;
+            w.resize(s);
+            w.addPlot({r.first, r.second}, {r.second, r.first}, green());
+            const GraphWidget::Geometry g = w.geometryAt(s);
+            for (const auto &[range, ticks] : {std::pair(g.xRange, &g.xTicks), std::pair(g.yRange, &g.yTicks)}) {
+                ASSERT_GE(ticks->size(), 2u);
+                const double step = (*ticks)[1].value - (*ticks)[0].value;
+                EXPECT_TRUE(isOneTwoFive(step)) << step;
+                const double slack = step * 1e-9;
+                EXPECT_LE(range.first, r.first + slack);
+                EXPECT_GE(range.second, r.second - slack);
+                EXPECT_LE(r.first - range.first, step / 4 + slack) << range.first;
+                EXPECT_LE(range.second - r.second, step / 4 + slack) << range.second;
+                // A fifth or a quarter of the step, so a whole number of twentieths.
+                for (double end : {range.first, range.second}) {
+                    const double parts = end / (step / 20);
+                    EXPECT_NEAR(parts, std::round(parts), 1e-6) << end << " is not a round value";
                 }
             }
         }

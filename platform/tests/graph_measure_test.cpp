@@ -1,6 +1,7 @@
 // Measuring on the graph: the cursors, the statistics of what is shown and
 // the visible points copied or saved, driven by real mouse, key and menu
 // events on the offscreen platform.
+#include "graph/GraphClip.h"
 #include "graph/GraphWidget.h"
 
 #include "platform/AnsiFiles.h"
@@ -346,6 +347,89 @@ TEST(GraphCursors, KeysChooseAndStepThem)
     EXPECT_GT(x.first, 40);
 }
 
+// Ctrl + Shift + arrows move the cursor ten points, points without a value
+// not counted; at either end it stops on the last point there is.
+TEST(GraphCursors, CtrlShiftArrowsStepTenPoints)
+{
+    GraphWidget w;
+    w.resize(600, 400);
+    const Series s = series(40, [](std::size_t i) { return i == 23 || i == 27 ? kNaN : double(i % 7); });
+    w.addPlot(s.x, s.y, look());
+    w.show();
+    QTest::keyClick(&w, Qt::Key_C);
+    const auto g = w.currentGeometry();
+    QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, QPointF(g.x(20), g.y(6)).toPoint());
+    ASSERT_EQ(w.measureCursor(0).index, 20u);
+    const Qt::KeyboardModifiers ten = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::size_t index;
+    } steps[] = {
+        {Qt::Key_Right, ten, 32},             // 23 and 27 have no value
+        {Qt::Key_Left, ten, 20},
+        {Qt::Key_Left, Qt::ShiftModifier, 19},
+        {Qt::Key_Left, ten, 9},
+        {Qt::Key_Left, ten, 0},               // fewer than ten left
+        {Qt::Key_Right, ten, 10},
+        {Qt::Key_Right, ten, 20},
+        {Qt::Key_Right, ten, 32},
+        {Qt::Key_Right, ten, 39},
+    };
+    for (const Step &step : steps) {
+        QTest::keyClick(&w, step.key, step.mods);
+        EXPECT_EQ(w.measureCursor(0).index, step.index);
+        EXPECT_EQ(w.measureCursor(0).x, double(step.index));
+    }
+}
+
+// A program draws its plots again (deletes them all, adds them anew): each
+// cursor goes back to its plot at its x, an unnamed plot known by its place.
+// Without any plot for a while, the cursors wait for some.
+TEST(GraphCursors, FindTheirPlotWhenThePlotsAreDrawnAgain)
+{
+    GraphWidget w;
+    w.resize(600, 400);
+    const Series a = series(201, [](std::size_t i) { return 60 + 0.1 * i; }, [](std::size_t i) { return 0.5 * i; });
+    const Series b = series(201, [](std::size_t i) { return 0.25 * i; }, [](std::size_t i) { return 0.5 * i; });
+    PlotLook named = look(Qt::red);
+    named.name = QStringLiteral("번호 7");
+    const auto draw = [&] {
+        w.deletePlot(-1);
+        w.addPlot(a.x, a.y, named);
+        w.addPlot(b.x, b.y, look());
+    };
+    draw();
+    w.show();
+    const auto at = [&](double x, double y) {
+        const auto g = w.currentGeometry();
+        return QPointF(g.x(x), g.y(y)).toPoint();
+    };
+    QTest::keyClick(&w, Qt::Key_C);
+    QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, at(20, 10)); // the unnamed plot
+    QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, at(70, 74)); // 번호 7
+    ASSERT_EQ(w.measureCursor(0).plot, 1);
+    ASSERT_EQ(w.measureCursor(1).plot, 0);
+    for (int round = 0; round < 2; ++round) {
+        draw();
+        EXPECT_EQ(w.measureCursor(0).plot, 1) << "the unnamed plot at its place, not the first";
+        EXPECT_EQ(w.measureCursor(0).x, 20.0);
+        EXPECT_EQ(w.measureCursor(1).plot, 0);
+        EXPECT_EQ(w.measureCursor(1).x, 70.0);
+        QCoreApplication::processEvents();
+    }
+
+    w.deletePlot(-1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w.measureCursor(0).placed);
+    EXPECT_FALSE(w.measureCursor(1).placed);
+    EXPECT_TRUE(w.measureText().at(0).contains(QStringLiteral("클릭"))) << "the box asks for them again";
+    draw();
+    EXPECT_EQ(w.measureCursor(0).x, 20.0);
+    EXPECT_EQ(w.measureCursor(1).x, 70.0);
+    EXPECT_EQ(w.measureText().at(0), QStringLiteral("커서 1: x = 20    커서 2: x = 70    Δx = 50"));
+}
+
 // The cursors' x through zoom, pan, resize and growth; their lines are where
 // that x maps, on screen and in pictures; off, no pixel changes.
 TEST(GraphCursors, KeepTheirXAndShowInPictures)
@@ -357,7 +441,7 @@ TEST(GraphCursors, KeepTheirXAndShowInPictures)
     ASSERT_EQ(g.w.measureCursor(0).x, 25.0);
     const auto lineShown = [&](const QImage &img, QSize size) {
         const auto geo = g.w.geometryAt(size);
-        const int px = static_cast<int>(std::floor(geo.x(25.0) + 0.5));
+        const int px = platform::graph::snap(geo.x(25.0)); // the pixel the painter takes
         int white = 0;
         for (int y = geo.area.top(); y <= geo.area.bottom(); ++y)
             white += img.pixel(px, y) == qRgb(255, 255, 255);
@@ -480,30 +564,39 @@ std::vector<std::vector<std::string>> rows(const QByteArray &text, char sep)
     return out;
 }
 
-// The values read back as the very doubles of the plots' visible points.
-void expectPoints(const QByteArray &text, char sep, const std::vector<std::pair<std::string, const Series *>> &plots,
-                  std::pair<double, double> x, std::pair<double, double> y)
+// A plot as the points give it: the file and number columns expected of it
+// (when several plots are written), and its points.
+struct Written {
+    std::string file, number;
+    const Series *points;
+};
+
+// The values read back as the very doubles of the plots' points whose x
+// lies in `x`, whatever their y, those with both values.
+void expectPoints(const QByteArray &text, char sep, const std::vector<Written> &plots, std::pair<double, double> x)
 {
     const auto r = rows(text, sep);
     ASSERT_FALSE(r.empty());
     const bool several = plots.size() > 1;
     const std::vector<std::string> header =
-        several ? std::vector<std::string>{"number", "x", "y"} : std::vector<std::string>{"x", "y"};
+        several ? std::vector<std::string>{"file", "number", "x", "y"} : std::vector<std::string>{"x", "y"};
     EXPECT_EQ(r[0], header);
     std::size_t at = 1;
-    for (const auto &[name, s] : plots)
-        for (std::size_t i = 0; i < s->x.size(); ++i) {
-            if (!(s->x[i] >= x.first && s->x[i] <= x.second && s->y[i] >= y.first && s->y[i] <= y.second))
+    for (const Written &p : plots)
+        for (std::size_t i = 0; i < p.points->x.size(); ++i) {
+            const double px = p.points->x[i], py = p.points->y[i];
+            if (!(px >= x.first && px <= x.second && std::isfinite(py)))
                 continue;
             ASSERT_LT(at, r.size());
             const auto &f = r[at++];
-            ASSERT_EQ(f.size(), several ? 3u : 2u);
+            ASSERT_EQ(f.size(), several ? 4u : 2u);
             if (several) {
-                EXPECT_EQ(f[0], name);
+                EXPECT_EQ(f[0], p.file);
+                EXPECT_EQ(f[1], p.number);
             }
-            const std::size_t k = several ? 1 : 0;
-            EXPECT_EQ(std::strtod(f[k].c_str(), nullptr), s->x[i]) << f[k];
-            EXPECT_EQ(std::strtod(f[k + 1].c_str(), nullptr), s->y[i]) << f[k + 1];
+            const std::size_t k = several ? 2 : 0;
+            EXPECT_EQ(std::strtod(f[k].c_str(), nullptr), px) << f[k];
+            EXPECT_EQ(std::strtod(f[k + 1].c_str(), nullptr), py) << f[k + 1];
         }
     EXPECT_EQ(at, r.size());
 }
@@ -525,19 +618,19 @@ TEST(GraphPoints, CopiedAndSavedReadBackBitExact)
         GraphWidget w;
         w.resize(600, 400);
         w.addPlot(odd.x, odd.y, look());
-        std::vector<std::pair<std::string, const Series *>> expected = {{"플롯 1", &odd}};
+        std::vector<Written> expected = {{"플롯 1", "", &odd}};
         if (plots == 2) {
             PlotLook l = look(Qt::red);
-            l.name = QStringLiteral("run \"B\", 2");
+            l.name = QStringLiteral("run \"B\", 2 · 번호 -3");
             w.addPlot(other.x, other.y, l);
-            expected.push_back({"run \"B\", 2", &other});
+            expected.push_back({"run \"B\", 2", "-3", &other});
         }
         w.show();
-        // A zoom: only what is in view goes.
-        w.setView({3.3, 31.7}, {-0.2, 0.25});
+        // A zoom: the points in the x range of the view go, 1e300 as well.
+        w.setView({0.25, 31.7}, {-0.2, 0.25});
         const auto g = w.currentGeometry();
         choose(w, "graphCopyPoints");
-        expectPoints(clipboard->text().toUtf8(), '\t', expected, g.xRange, g.yRange);
+        expectPoints(clipboard->text().toUtf8(), '\t', expected, g.xRange);
 
         Answerer answerer;
         answerer.a.choose = [&](const PopupRecord &) { return platform::utf8ToCp949(path.toStdString()); };
@@ -546,7 +639,96 @@ TEST(GraphPoints, CopiedAndSavedReadBackBitExact)
         EXPECT_EQ(answerer.a.popups[0].typeList, "*.csv");
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        expectPoints(f.readAll(), ',', expected, g.xRange, g.yRange);
+        expectPoints(f.readAll(), ',', expected, g.xRange);
+    }
+}
+
+// What the statistics count is what is copied and saved: zoomed so the
+// data leave the view above or below, and between the cursors.
+TEST(GraphPoints, AreThoseTheStatisticsCount)
+{
+    Graph g;
+    QTest::keyClick(&g.w, Qt::Key_S);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("points.csv"));
+    const auto counted = [&] {
+        std::size_t n = 0;
+        for (const GraphWidget::Statistics &s : g.w.statistics())
+            n += s.count;
+        return n;
+    };
+    const auto copiedRows = [&] {
+        choose(g.w, "graphCopyPoints");
+        return rows(QGuiApplication::clipboard()->text().toUtf8(), '\t').size() - 1;
+    };
+    const auto savedRows = [&] {
+        Answerer answerer;
+        answerer.a.choose = [&](const PopupRecord &) { return platform::utf8ToCp949(path.toStdString()); };
+        choose(g.w, "graphSavePoints");
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? rows(f.readAll(), ',').size() - 1 : 0;
+    };
+    // Zoomed in, then the view moved up past every point: x alone decides.
+    wheel(g.w, g.at(50, 40), 2);
+    for (int i = 0; i < 20; ++i)
+        QTest::keyClick(&g.w, Qt::Key_Up);
+    const auto view = g.w.currentGeometry();
+    ASSERT_GT(view.yRange.first, 80) << "no point is in view";
+    const std::size_t inView = counted();
+    EXPECT_GT(inView, 100u);
+    EXPECT_EQ(copiedRows(), inView);
+    EXPECT_EQ(savedRows(), inView);
+
+    // Both cursors placed: the points between them.
+    QTest::keyClick(&g.w, Qt::Key_Home);
+    QTest::keyClick(&g.w, Qt::Key_C);
+    QTest::mouseClick(&g.w, Qt::LeftButton, Qt::NoModifier, g.at(10, 5));
+    QTest::mouseClick(&g.w, Qt::LeftButton, Qt::NoModifier, g.at(20, 10));
+    EXPECT_EQ(counted(), 42u);
+    EXPECT_EQ(copiedRows(), 42u);
+    EXPECT_EQ(savedRows(), 42u);
+}
+
+// The columns, the same for the clipboard and the file: x and y for one
+// plot; for several, file and number as the plots' names give them.
+TEST(GraphPoints, ColumnsTakeTheFileAndTheNumberFromThePlotsNames)
+{
+    const struct Case {
+        const char *name;
+        std::vector<const char *> names; // "" for an unnamed plot
+        std::vector<std::pair<std::string, std::string>> columns;
+    } cases[] = {
+        {"one plot", {"a.list · 번호 3"}, {}},
+        {"numbers of a file", {"번호 7", "번호 -2"}, {{"", "7"}, {"", "-2"}}},
+        {"files compared", {"a.list · 번호 3", "b, \"c\".list · 번호 3"}, {{"a.list", "3"}, {"b, \"c\".list", "3"}}},
+        {"names that give no number", {"온도", "", "번호 3a"}, {{"온도", ""}, {"플롯 2", ""}, {"번호 3a", ""}}},
+        {"a file named with the separator", {"x · y · 번호 12", "번호 1"}, {{"x · y", "12"}, {"", "1"}}},
+    };
+    const Series s = series(5, [](std::size_t i) { return 0.5 * i; });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("points.csv"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphWidget w;
+        w.resize(600, 400);
+        std::vector<Written> expected;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            PlotLook l = look();
+            l.name = QString::fromUtf8(c.names[i]);
+            w.addPlot(s.x, s.y, l);
+            const auto columns = c.columns.empty() ? std::pair<std::string, std::string>() : c.columns[i];
+            expected.push_back({columns.first, columns.second, &s});
+        }
+        w.show();
+        const auto x = w.currentGeometry().xRange;
+        choose(w, "graphCopyPoints");
+        expectPoints(QGuiApplication::clipboard()->text().toUtf8(), '\t', expected, x);
+        Answerer answerer;
+        answerer.a.choose = [&](const PopupRecord &) { return platform::utf8ToCp949(path.toStdString()); };
+        choose(w, "graphSavePoints");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        expectPoints(f.readAll(), ',', expected, x);
     }
 }
 
@@ -576,7 +758,12 @@ TEST(GraphPoints, TooManyForASpreadsheetAreNotCopied)
     choose(w, "graphCopyPoints");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     ASSERT_EQ(answerer.a.popups.size(), 1u);
-    EXPECT_NE(answerer.a.popups[0].text.find("1048576"), std::string::npos);
+    EXPECT_NE(answerer.a.popups[0].text.find("1,048,576"), std::string::npos) << answerer.a.popups[0].text;
+    EXPECT_NE(answerer.a.popups[0].text.find("1,048,575"), std::string::npos) << answerer.a.popups[0].text;
+    // The box writes the count as the message does, and as the program's status line.
+    QTest::keyClick(&w, Qt::Key_S);
+    EXPECT_TRUE(w.measureText().at(1).startsWith(QStringLiteral("플롯 1: 점 1,048,576개   ")))
+        << w.measureText().at(1).toStdString();
     // Zoomed to fewer, they go.
     w.setView({0, 999.5}, w.currentGeometry().yRange);
     choose(w, "graphCopyPoints");

@@ -1,9 +1,11 @@
 // A graph's picture saved through the C interface: the bytes its menu
 // saves, and every refusal leaving no file behind. Plots that read the
-// program's arrays in place: drawn and measured as copied ones are.
+// program's arrays in place: drawn and measured as copied ones are. A
+// program drawing its plots again keeps a person's view and cursors.
 #include "graph/GraphExport.h"
 #include "graph/GraphWidget.h"
 
+#include "platform/AnsiFiles.h"
 #include "platform/Following.h"
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
@@ -14,13 +16,18 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -359,6 +366,184 @@ TEST_F(InPlacePlotTest, RefusesWhatDoesNotFitThePlot)
     ASSERT_GT(empty, 0);
     EXPECT_EQ(ExtendGraphPlot(panel, kGraph, empty, 0, p.x, p.y, 1), PLATFORM_ERR_ARGUMENT);
     EXPECT_EQ(RepointGraphPlot(panel, kGraph, empty, 0, p.x, p.y, p.n), PLATFORM_OK);
+}
+
+} // namespace
+
+namespace {
+
+// ---- The program drawing its plots again -------------------------------------------
+
+// A number of a record as the program keeps it: n points, x every 0.5 from
+// `shift`, y a small wave about `level`.
+struct Number {
+    std::vector<double> x, y;
+    Number(int n, double shift, double level)
+    {
+        for (int i = 0; i < n; ++i) {
+            x.push_back(0.5 * i + shift);
+            y.push_back(level + std::sin(i * 0.1));
+        }
+    }
+};
+
+class RedrawTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        panel = LoadPanel(0, TEST_DATA_DIR "/controls.uir", 1);
+        ASSERT_GT(panel, 0);
+        // Large enough to point at, below the other controls and inside the
+        // window (where the mouse reaches it).
+        SetPanelAttribute(panel, ATTR_WIDTH, 900);
+        SetPanelAttribute(panel, ATTR_HEIGHT, 800);
+        SetCtrlAttribute(panel, kGraph, ATTR_TOP, 400);
+        SetCtrlAttribute(panel, kGraph, ATTR_WIDTH, 560);
+        SetCtrlAttribute(panel, kGraph, ATTR_HEIGHT, 340);
+        DisplayPanel(panel);
+    }
+    void TearDown() override { DiscardPanel(panel); }
+
+    platform::GraphWidget &graph()
+    {
+        return *qobject_cast<platform::GraphWidget *>(platform::testing::controlWidget(panel, kGraph));
+    }
+    // What a program does whenever what it shows changes: every plot
+    // deleted, and those shown plotted again where it keeps them, named.
+    void draw(std::initializer_list<std::pair<const char *, const Number *>> shown)
+    {
+        ASSERT_EQ(DeleteGraphPlot(panel, kGraph, -1, VAL_NO_DRAW), PLATFORM_OK);
+        for (const auto &[name, number] : shown) {
+            const int plot = PlotXYInPlace(panel, kGraph, number->x.data(), number->y.data(),
+                                           static_cast<int>(number->x.size()), VAL_CONNECTED_POINTS, 13, VAL_SOLID, 1,
+                                           0x00FF00);
+            ASSERT_GT(plot, 0);
+            const std::string cp949 = platform::utf8ToCp949(name).value_or(std::string());
+            ASSERT_EQ(SetPlotAttribute(panel, kGraph, plot, ATTR_PLOT_NAME, reinterpret_cast<intptr_t>(cp949.c_str())),
+                      PLATFORM_OK);
+        }
+    }
+    QPoint at(double x, double y)
+    {
+        const auto g = graph().currentGeometry();
+        return QPointF(g.x(x), g.y(y)).toPoint();
+    }
+    void wheel(QPoint at, int notches, Qt::KeyboardModifiers mods)
+    {
+        QWheelEvent e(at, graph().mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&graph(), &e);
+    }
+    // Cursor `which` is at x on the plot of that name.
+    void expectCursor(int which, double x, const char *plotName)
+    {
+        const platform::GraphWidget::MeasureCursor c = graph().measureCursor(which);
+        ASSERT_TRUE(c.placed);
+        EXPECT_EQ(c.x, x);
+        EXPECT_EQ(graph().measureName(c.plot).toStdString(), plotName);
+    }
+
+    int panel = 0;
+};
+
+// Numbers ticked and unticked, a file compared and taken away: the zoom and
+// both cursors stay, each cursor on its own plot wherever that is drawn now
+// (named with its file or without), or on the first plot once its own is no
+// longer shown. Home is still the full view.
+TEST_F(RedrawTest, KeepsAPersonsViewAndTheCursorsOnTheirPlots)
+{
+    const Number one(200, 0, 0), two(200, 0.2, 10), three(200, 0.1, 20);
+    draw({{"번호 1", &one}, {"번호 2", &two}});
+    platform::GraphWidget &g = graph();
+    wheel(g.currentGeometry().area.center(), 1, Qt::ShiftModifier);
+    ASSERT_TRUE(g.isViewChanged());
+    QTest::keyClick(&g, Qt::Key_C);
+    // Clear of the box of what they measure, at the top left.
+    QTest::mouseClick(&g, Qt::LeftButton, Qt::NoModifier, at(50.2, two.y[100]));
+    QTest::mouseClick(&g, Qt::LeftButton, Qt::NoModifier, at(70, one.y[140]));
+    expectCursor(0, 50.2, "번호 2");
+    expectCursor(1, 70, "번호 1");
+    const auto view = g.currentGeometry();
+
+    // Another number ticked: drawn before the cursor's, and far above.
+    draw({{"번호 1", &one}, {"번호 3", &three}, {"번호 2", &two}});
+    EXPECT_TRUE(g.isViewChanged());
+    EXPECT_EQ(g.currentGeometry().xRange, view.xRange);
+    EXPECT_EQ(g.currentGeometry().yRange, view.yRange);
+    expectCursor(0, 50.2, "번호 2");
+    expectCursor(1, 70, "번호 1");
+    QCoreApplication::processEvents();
+
+    // A file compared, and taken away again: the main file's plots are
+    // named with its file while another is beside it.
+    draw({{"a.list · 번호 1", &one}, {"a.list · 번호 3", &three}, {"a.list · 번호 2", &two},
+          {"b.list · 번호 1", &three}, {"b.list · 번호 2", &three}});
+    expectCursor(0, 50.2, "a.list · 번호 2");
+    expectCursor(1, 70, "a.list · 번호 1");
+    QCoreApplication::processEvents();
+    draw({{"번호 1", &one}, {"번호 3", &three}, {"번호 2", &two}});
+    expectCursor(0, 50.2, "번호 2");
+    expectCursor(1, 70, "번호 1");
+    EXPECT_EQ(g.currentGeometry().xRange, view.xRange);
+    QCoreApplication::processEvents();
+
+    // Its number unticked: the cursor goes to the first plot's point
+    // nearest its x, and stays there when the number comes back later.
+    draw({{"번호 1", &one}, {"번호 3", &three}});
+    expectCursor(0, 50, "번호 1");
+    QCoreApplication::processEvents();
+    draw({{"번호 1", &one}, {"번호 2", &two}});
+    expectCursor(0, 50, "번호 1");
+    expectCursor(1, 70, "번호 1");
+    EXPECT_EQ(g.currentGeometry().xRange, view.xRange);
+
+    QTest::keyClick(&g, Qt::Key_Home);
+    EXPECT_FALSE(g.isViewChanged());
+    EXPECT_LE(g.currentGeometry().xRange.first, 0);
+    EXPECT_GE(g.currentGeometry().xRange.second, two.x.back());
+    expectCursor(0, 50, "번호 1");
+}
+
+// Unzoomed, the axes take in what is drawn now; ResetGraphView, for a new
+// file, returns to the program's scaling and takes the cursors away.
+TEST_F(RedrawTest, FollowsTheDataUnzoomedAndStartsAfreshForANewFile)
+{
+    const Number first(200, 0, 0), reread(400, 0, 0), other(50, 1000, 5);
+    draw({{"번호 1", &first}});
+    platform::GraphWidget &g = graph();
+    draw({{"번호 1", &reread}});
+    EXPECT_FALSE(g.isViewChanged());
+    EXPECT_GE(g.currentGeometry().xRange.second, reread.x.back());
+
+    wheel(g.currentGeometry().area.center(), 2, Qt::NoModifier);
+    QTest::keyClick(&g, Qt::Key_C);
+    QTest::keyClick(&g, Qt::Key_1);
+    QTest::keyClick(&g, Qt::Key_2);
+    ASSERT_TRUE(g.measureCursor(0).placed && g.measureCursor(1).placed);
+    ASSERT_TRUE(g.isViewChanged());
+
+    draw({{"번호 4", &other}});
+    ASSERT_EQ(ResetGraphView(panel, kGraph), PLATFORM_OK);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(g.isViewChanged());
+    EXPECT_LE(g.currentGeometry().xRange.first, other.x.front());
+    EXPECT_GE(g.currentGeometry().xRange.second, other.x.back());
+    EXPECT_FALSE(g.measureCursor(0).placed);
+    EXPECT_FALSE(g.measureCursor(1).placed);
+    EXPECT_TRUE(g.cursorsShown()) << "switched on as the person left them";
+
+    const struct {
+        const char *name;
+        int status, expected;
+    } refused[] = {
+        {"no graph", ResetGraphView(panel, kTextBox), PLATFORM_ERR_ATTRIBUTE},
+        {"no such control", ResetGraphView(panel, 999), PLATFORM_ERR_NO_CONTROL},
+        {"no such panel", ResetGraphView(panel + 1000, kGraph), PLATFORM_ERR_NO_PANEL},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.status, c.expected);
+    }
 }
 
 } // namespace

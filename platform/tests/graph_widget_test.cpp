@@ -505,6 +505,50 @@ TEST(GraphWidget, AutoscaleCoversEveryPlot)
     EXPECT_GT(boxOf(img, kGreen).height(), area.height() * 9 / 10);
 }
 
+// Values that are not finite are not drawn and do not widen the axes: the
+// autoscaled ranges are those of the finite points alone, whether the plot
+// came whole or grew to them.
+TEST(GraphWidget, AutoscaleSpansTheFiniteValuesOnly)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct Case {
+        const char *name;
+        std::vector<double> x, y;
+    } cases[] = {
+        {"NaN among y", {0, 1, 2, 3, 4}, {1, kNaN, 3, 2, kNaN}},
+        {"infinities among y", {0, 1, 2, 3, 4}, {1, inf, 3, -inf, 2}},
+        {"x not finite beside far y", {0, inf, 2, kNaN, 4, -inf}, {1, 50, 3, 60, 2, -70}},
+        {"first and last without a value", {0, 1, 2, 3, 4}, {kNaN, 1, 3, 2, inf}},
+        {"many points, one infinity", std::vector<double>(100000, 0), std::vector<double>(100000, 0)},
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.x.size() == 100000) {
+            for (std::size_t i = 0; i < c.x.size(); ++i) {
+                c.x[i] = double(i);
+                c.y[i] = i == 77777 ? -inf : std::sin(i * 1e-3);
+            }
+        }
+        std::vector<double> fx, fy;
+        for (std::size_t i = 0; i < c.x.size(); ++i)
+            if (std::isfinite(c.x[i]) && std::isfinite(c.y[i]))
+                fx.push_back(c.x[i]), fy.push_back(c.y[i]);
+        Widget finite, whole, grown;
+        finite.w.addPlot(fx, fy, look(1, 13));
+        whole.w.addPlot(c.x, c.y, look(1, 13));
+        const std::size_t half = c.x.size() / 2;
+        const int plot = grown.w.addPlot(std::vector<double>(c.x.begin(), c.x.begin() + half),
+                                         std::vector<double>(c.y.begin(), c.y.begin() + half), look(1, 13));
+        ASSERT_TRUE(grown.w.extendPlot(plot, half, c.x.data() + half, c.y.data() + half, c.x.size() - half));
+        const GraphWidget::Geometry want = finite.w.currentGeometry();
+        for (const Widget *g : {&whole, &grown}) {
+            const GraphWidget::Geometry got = g->w.currentGeometry();
+            EXPECT_EQ(got.xRange, want.xRange);
+            EXPECT_EQ(got.yRange, want.yRange);
+        }
+    }
+}
+
 // A plot's values grow in place over many appends, keep what was truncated
 // to, and a request for more than memory can hold changes nothing.
 TEST(GraphWidget, PointColumnsGrowTruncateAndRefuseTheImpossible)

@@ -69,4 +69,21 @@ TEST(Language, TheLayersOwnTexts)
     EXPECT_EQ(platform::GraphWidget::helpText().startsWith(QStringLiteral("Mouse wheel")), !expectKorean());
 }
 
+// Counts read alike in every locale and language: groups of three.
+TEST(Language, CountsAreWrittenInGroupsOfThree)
+{
+    const struct {
+        unsigned long long n;
+        const char *text;
+    } cases[] = {
+        {0, "0"},           {7, "7"},
+        {999, "999"},       {1000, "1,000"},
+        {12345, "12,345"},  {100000, "100,000"},
+        {1048575, "1,048,575"}, {75000000, "75,000,000"},
+        {18446744073709551615ull, "18,446,744,073,709,551,615"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::countText(c.n).toStdString(), c.text);
+}
+
 } // namespace

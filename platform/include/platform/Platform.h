@@ -252,8 +252,19 @@ PLATFORM_API int PlotXYInPlace(int panel, int control, const double *x, const do
  * for a plot that keeps a copy of its points. */
 PLATFORM_API int RepointGraphPlot(int panel, int control, int plot, int keep, const double *x,
                                   const double *y, int n);
-/* plot -1 deletes every plot. */
+/* plot -1 deletes every plot. A program draws its plots again this way
+ * when what it shows changes: a view a person zoomed or panned to stays,
+ * and a measurement cursor whose plot is deleted moves, at its x, to the
+ * nearest point of the plot of the same name (ATTR_PLOT_NAME) plotted in
+ * the same turn of the event loop, else of the first plot; a name
+ * "file · 번호 N" and a name "번호 N" are taken for the same plot. */
 PLATFORM_API int DeleteGraphPlot(int panel, int control, int plot, int refresh);
+/* For other data (another file loaded): the graph returns to the program's
+ * scaling and takes its measurement cursors away (they stay switched on or
+ * off); its plots stay. Call it along with plotting the new data, before
+ * or after. 0 when done; PLATFORM_ERR_NO_PANEL or PLATFORM_ERR_NO_CONTROL
+ * for a wrong handle, PLATFORM_ERR_ATTRIBUTE when the control is no graph. */
+PLATFORM_API int ResetGraphView(int panel, int control);
 PLATFORM_API int SetAxisScalingMode(int panel, int control, int axis, int mode,
                                     double min, double max);
 /* The axis's mode; for a manual axis also its range (any output may be

@@ -53,14 +53,18 @@ void fillTicks(AxisScale &s)
     }
 }
 
-AxisScale scaleAxis(double lo, double hi, bool widenToTicks, int maxTicks)
+AxisScale scaleAxis(double lo, double hi, bool widenToMinor, int maxTicks)
 {
     makeUsable(lo, hi);
     AxisScale s;
     s.step = niceStep(hi - lo, maxTicks);
-    if (widenToTicks) {
-        const double wlo = std::floor(lo / s.step + 1e-9) * s.step;
-        const double whi = std::ceil(hi / s.step - 1e-9) * s.step;
+    if (widenToMinor) {
+        // Widening to a whole major step can add almost a step on each side
+        // (a third of the area for three ticks); a minor step is enough for
+        // the data to stand clear of the frame.
+        const double minor = minorStep(s.step);
+        const double wlo = std::floor(lo / minor + 1e-9) * minor;
+        const double whi = std::ceil(hi / minor - 1e-9) * minor;
         if (std::isfinite(wlo) && std::isfinite(whi) && whi > wlo) {
             lo = wlo;
             hi = whi;
@@ -78,6 +82,11 @@ double smallerStep(double step)
     const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
     const double m = step / power;
     return m > 4.5 ? 2 * power : m > 1.5 ? power : 0.5 * power;
+}
+
+double minorStep(double step)
+{
+    return smallerStep(smallerStep(step));
 }
 
 QString tickLabel(double v, const AxisScale &s)

@@ -24,10 +24,18 @@ struct AxisScale {
 // The ticks of a scale: every multiple of its step within [lo, hi].
 void fillTicks(AxisScale &s);
 
-AxisScale scaleAxis(double lo, double hi, bool widenToTicks, int maxTicks);
+// The scale of [lo, hi] (made usable) with a step giving at most about
+// maxTicks ticks. `widenToMinor` widens the range outwards to the nearest
+// multiples of minorStep(step), so that an autoscaled axis ends within a
+// minor step of its data (data ending at 7199 end at 7200 or 7500, not 8000).
+AxisScale scaleAxis(double lo, double hi, bool widenToMinor, int maxTicks);
 
 // The next smaller step of the 1, 2, 5 series.
 double smallerStep(double step);
+
+// The step of the minor ticks between two of `step`: a fifth of a 1 or 5
+// step, a quarter of a 2 step (two steps down the 1, 2, 5 series).
+double minorStep(double step);
 
 // A range that is not widened to its ticks may hold a single tick; smaller
 // steps are taken while the ticks stay as far apart as their labels need

@@ -9,6 +9,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
+#include <QRegularExpression>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,16 @@ std::size_t nearestInX(const Plot &plot, double x0)
     return best;
 }
 
+PlotNameParts plotNameParts(const QString &name)
+{
+    static const QRegularExpression numbered(QString::fromUtf8("^(?:(.*) · )?번호 (-?[0-9]+)$"),
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = numbered.match(name);
+    if (!m.hasMatch())
+        return {name, {}};
+    return {m.captured(1), m.captured(2)};
+}
+
 } // namespace graph
 
 namespace {
@@ -60,6 +72,22 @@ constexpr int kBoxPad = 6;
 QString cursorWord(int which)
 {
     return say("커서 %1", "Cursor %1").arg(which + 1);
+}
+
+// The point `steps` finite points after (or before) `from` in `plot`, or
+// the last finite one on the way when fewer lie that way.
+std::size_t finiteStep(const Plot &plot, std::size_t from, bool forward, int steps)
+{
+    std::size_t at = from;
+    for (std::size_t i = from; steps > 0;) {
+        if (forward ? ++i >= plot.count : i-- == 0)
+            break;
+        if (std::isfinite(plot.x[i]) && std::isfinite(plot.y[i])) {
+            at = i;
+            --steps;
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -103,39 +131,55 @@ bool GraphWidget::placeCursor(int which, int plot, std::size_t index)
     const Plot &p = *d->plots[static_cast<std::size_t>(plot)];
     if (index >= p.count || !std::isfinite(p.x[index]) || !std::isfinite(p.y[index]))
         return false;
-    d->measure.cursors[which] = {true, p.handle, index, p.x[index]};
+    d->measure.cursors[which] = Measure::Cursor{true, p.handle, index, p.x[index]};
     d->measure.active = which;
     measureChanged();
     return true;
 }
 
-// The cursors after the plots changed: one whose plot is gone goes, one
-// whose point was taken back snaps to the point now nearest its x.
+// The cursors after the plots changed: one whose point was taken back
+// snaps to the point now nearest its x; one whose plot went looks for its
+// plot among those there now.
 void GraphWidget::measureChanged()
 {
-    bool moved = false;
+    bool moved = false, waiting = false;
     for (Measure::Cursor &c : d->measure.cursors) {
+        if (c.waiting) {
+            moved |= d->reattach(c);
+            waiting |= c.waiting;
+            continue;
+        }
         if (!c.placed)
             continue;
         const Plot *plot = d->plotOf(c.handle);
         if (plot && c.index < plot->count && plot->x[c.index] == c.x && std::isfinite(plot->y[c.index]))
             continue;
         moved = true;
-        if (!plot) {
-            c.placed = false;
-            continue;
-        }
-        const std::size_t at = nearestInX(*plot, c.x);
-        if (at == plot->count)
+        const std::size_t at = plot ? nearestInX(*plot, c.x) : 0;
+        if (!plot || at == plot->count)
             c.placed = false;
         else
-            c = {true, c.handle, at, plot->x[at]};
+            c = Measure::Cursor{true, c.handle, at, plot->x[at]};
     }
     ++d->measure.version;
+    if (waiting && !d->measure.settleQueued) {
+        // The program draws its plots again in one go: once it is done, a
+        // cursor stays on the plot it found.
+        d->measure.settleQueued = true;
+        QTimer::singleShot(0, this, [this] { settleCursors(); });
+    }
     // Points that change nothing measured leave the painting to the change
     // itself (an extension paints only its own columns).
     if (moved || d->measure.cursorsShown || d->measure.statisticsShown)
         update();
+}
+
+void GraphWidget::settleCursors()
+{
+    d->measure.settleQueued = false;
+    for (Measure::Cursor &c : d->measure.cursors)
+        if (c.waiting && c.placed)
+            c.waiting = false;
 }
 
 QString GraphWidget::measureName(int plot) const
@@ -175,6 +219,57 @@ const Plot *GraphWidget::Private::plotOf(int handle) const
         if (plot->handle == handle)
             return plot.get();
     return nullptr;
+}
+
+void GraphWidget::Private::releaseCursors(const Plot &plot, std::size_t position)
+{
+    for (Measure::Cursor &c : measure.cursors) {
+        if (!c.placed || c.handle != plot.handle)
+            continue;
+        // One already waiting looks on for the plot it first lost.
+        if (!c.waiting) {
+            c.waiting = true;
+            c.plotName = plot.look.name;
+            c.position = position;
+            c.wantedX = c.x;
+        }
+        c.placed = false;
+        c.handle = 0;
+    }
+}
+
+// Its own plot is the one of its name. Files compared come and go, and
+// with them the file in the names ("a.list · 번호 3" drawn again as
+// "번호 3"): while no plot has its name, one of the same number does where
+// either name gives no file.
+bool GraphWidget::Private::reattach(Measure::Cursor &c)
+{
+    const PlotNameParts wanted = plotNameParts(c.plotName);
+    const Plot *found = nullptr, *sameNumber = nullptr;
+    for (std::size_t i = 0; i < plots.size() && !found; ++i) {
+        const Plot &p = *plots[i];
+        if (c.plotName.isEmpty() ? i == c.position && p.look.name.isEmpty() : p.look.name == c.plotName) {
+            found = &p;
+        } else if (!sameNumber && !wanted.number.isEmpty()) {
+            const PlotNameParts parts = plotNameParts(p.look.name);
+            if (parts.number == wanted.number && (parts.file.isEmpty() || wanted.file.isEmpty()))
+                sameNumber = &p;
+        }
+    }
+    const Plot *on = found ? found : sameNumber ? sameNumber : plots.empty() ? nullptr : plots.front().get();
+    const std::size_t at = on ? nearestInX(*on, c.wantedX) : 0;
+    const Measure::Cursor before = c;
+    if (!on || at == on->count) {
+        c.placed = false;
+        c.handle = 0;
+    } else {
+        c.placed = true;
+        c.handle = on->handle;
+        c.index = at;
+        c.x = on->x[at];
+        c.waiting = !found;
+    }
+    return c.placed != before.placed || c.handle != before.handle || c.index != before.index;
 }
 
 std::pair<double, double> GraphWidget::Private::measuredRange(double xlo, double xhi) const
@@ -247,8 +342,7 @@ const QStringList &GraphWidget::Private::measureLines(double xlo, double xhi)
             }
             t.lines << name(i) +
                            say(": 점 %1개   평균 %2   표준편차 %3   RMS %4", ": %1 points   mean %2   std. dev. %3   RMS %4")
-                               .arg(s.count)
-                               .arg(figure(s.mean), figure(s.stdDev), figure(s.rms));
+                               .arg(countText(s.count), figure(s.mean), figure(s.stdDev), figure(s.rms));
             t.lines << QStringLiteral("    ") + say("최소 %1 (x = %2)   최대 %3 (x = %4)", "min %1 (x = %2)   max %3 (x = %4)")
                                                     .arg(text(s.min), text(s.xAtMin), text(s.max), text(s.xAtMax));
         }
@@ -428,8 +522,8 @@ void GraphWidget::cursorClick(QPoint at)
 }
 
 // 1 and 2 choose the cursor the keys move (placing it when it is not);
-// Shift + Left and Right move it to its plot's previous and next point,
-// and the view follows a cursor that leaves it.
+// Shift + Left and Right move it to its plot's previous and next point
+// (Ctrl + Shift: ten points), and the view follows a cursor that leaves it.
 bool GraphWidget::cursorKey(QKeyEvent *event)
 {
     Measure &m = d->measure;
@@ -455,20 +549,9 @@ bool GraphWidget::cursorKey(QKeyEvent *event)
         measureChanged();
         return true;
     }
-    std::size_t index = c.index;
-    if (key == Qt::Key_Right) {
-        for (std::size_t i = index + 1; i < plot->count; ++i)
-            if (std::isfinite(plot->x[i]) && std::isfinite(plot->y[i])) {
-                index = i;
-                break;
-            }
-    } else {
-        for (std::size_t i = index; i-- > 0;)
-            if (std::isfinite(plot->x[i]) && std::isfinite(plot->y[i])) {
-                index = i;
-                break;
-            }
-    }
+    // With Ctrl too, ten points a step: across a long record in fewer presses.
+    const int steps = event->modifiers() & Qt::ControlModifier ? 10 : 1;
+    const std::size_t index = finiteStep(*plot, c.index, key == Qt::Key_Right, steps);
     c = {true, c.handle, index, plot->x[index]};
     if (c.x < g.xRange.first || c.x > g.xRange.second) {
         const double half = (g.xRange.second - g.xRange.first) / 2;

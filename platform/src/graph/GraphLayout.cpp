@@ -44,6 +44,9 @@ AxisScale GraphWidget::Private::scaleFor(int axis, const Bounds &all, int maxTic
 // `rightMargin` pixels right of the area are kept free (for the legend).
 Layout GraphWidget::Private::layoutArea(QSize size, const QFontMetrics &fm, int rightMargin) const
 {
+    // Right of the area, besides the legend's room: where the last x label
+    // reaches past the area's edge.
+    constexpr int kRightMargin = 12;
     Layout L;
     const int textH = fm.height();
     L.textH = textH;
@@ -90,10 +93,12 @@ Layout GraphWidget::Private::layoutArea(QSize size, const QFontMetrics &fm, int 
             xWidths.push_back(fm.horizontalAdvance(xTexts.back()));
             widest = std::max(widest, xWidths.back());
         }
-        const int firstHalf = xWidths.empty() ? 0 : xWidths.front() / 2;
-        const int lastHalf = xWidths.empty() ? 0 : xWidths.back() / 2;
-        left = std::max(yLeft, firstHalf + 2);
-        right = size.width() - std::max(12, lastHalf + 4) - 1 - rightMargin;
+        // The area makes no room for the x labels at its ends (the label at
+        // an end is moved in instead): were its edges to follow those
+        // labels, a zoom anchored under the pointer could move the area,
+        // and with it the view, to and fro without end.
+        left = yLeft;
+        right = size.width() - kRightMargin - 1 - rightMargin;
         areaW = right - left + 1;
         if (areaW < 2)
             return L;
@@ -127,7 +132,11 @@ Layout GraphWidget::Private::layoutArea(QSize size, const QFontMetrics &fm, int 
         TickMark t{L.xs.ticks[i], tickPixel(f.mx, L.xs.ticks[i], left, right), xTexts[i], {}, false};
         if (t.pixel >= 0) {
             t.rect = QRect(t.pixel - xWidths[i] / 2, bottom + 5, xWidths[i], textH);
-            t.labelled = t.rect.left() >= 0 && t.rect.right() < size.width() && t.rect.left() > lastRight + 3;
+            if (t.rect.right() >= size.width())
+                t.rect.moveRight(size.width() - 1);
+            if (t.rect.left() < 0)
+                t.rect.moveLeft(0);
+            t.labelled = t.rect.right() < size.width() && t.rect.left() > lastRight + 3;
             if (t.labelled)
                 lastRight = t.rect.right();
         }

@@ -243,8 +243,7 @@ void copyPoints(GraphWidget &graph)
                        "확대해서 점을 줄이거나 \"점을 CSV로 저장...\"을 쓰십시오.",
                        "%1 points are visible, more than the %2 a spreadsheet holds; nothing was copied.\n"
                        "Zoom in to fewer points, or use \"Save points as CSV...\".")
-                       .arg(n)
-                       .arg(kMaxCopiedPoints))
+                       .arg(countText(n), countText(kMaxCopiedPoints)))
                 .value_or(std::string());
         MessagePopup(ansiSay("점 복사", "Copy points").c_str(), message.c_str());
         return;

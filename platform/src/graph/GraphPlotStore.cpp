@@ -70,22 +70,26 @@ int GraphWidget::addPlot(graph::PointColumn x, graph::PointColumn y, const PlotL
     return handle;
 }
 
-// Removing plots is how a program replaces what the graph shows (another
-// file, another record), so it also returns to the program's scaling.
+// A program draws its plots again whenever what is shown changes (a
+// number ticked, a file compared or read again): a person's view stays,
+// and the cursors look for their plots among those added next.
+// resetForNewData is what starts afresh.
 bool GraphWidget::deletePlot(int handle)
 {
     if (handle == -1) {
+        for (std::size_t i = 0; i < d->plots.size(); ++i)
+            d->releaseCursors(*d->plots[i], i);
         d->plots.clear();
     } else {
         const auto it = std::find_if(d->plots.begin(), d->plots.end(),
                                      [handle](const std::unique_ptr<Plot> &p) { return p->handle == handle; });
         if (it == d->plots.end())
             return false;
+        d->releaseCursors(**it, static_cast<std::size_t>(it - d->plots.begin()));
         d->plots.erase(it);
     }
     ++d->dataVersion;
     plotsChanged();
-    resetView();
     update();
     return true;
 }
@@ -177,6 +181,8 @@ bool GraphWidget::setPlotName(int handle, const QString &name)
             plot->look.name = name;
             if (d->legend)
                 viewChanged();
+            // The box names the plots, and a waiting cursor may know it by this name.
+            measureChanged();
         }
         return true;
     }

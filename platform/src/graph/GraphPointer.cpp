@@ -34,8 +34,12 @@ namespace {
 constexpr double kReadoutRadius = 12;
 // A drag shorter than this on either side is a click, not a rectangle.
 constexpr int kMinRectangle = 4;
-// One notch of the wheel zooms in or out by this much, and so does + or -.
-constexpr double kNotchZoom = 0.8;
+// One notch of the wheel zooms in or out 1.5 times: 100 M points come down
+// to a hundred in some 35 notches. With Ctrl, 1.1 times, for the last
+// touch. + and - zoom 1.25 times.
+constexpr double kNotchZoom = 1 / 1.5;
+constexpr double kFineNotchZoom = 1 / 1.1;
+constexpr double kKeyZoom = 0.8;
 // An arrow key moves the view by this share of its span.
 constexpr double kArrowPan = 0.1;
 
@@ -56,7 +60,7 @@ KeyAction actionOf(const QKeyEvent &key)
     case Qt::Key_Minus: return plain ? KeyAction::ZoomOut : KeyAction::None;
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (mods == Qt::ShiftModifier)
+        if (mods == Qt::ShiftModifier || mods == (Qt::ShiftModifier | Qt::ControlModifier))
             return KeyAction::Cursor;
         [[fallthrough]];
     case Qt::Key_Up:
@@ -395,9 +399,9 @@ QString GraphWidget::valueText(double v)
 
 QString GraphWidget::helpText()
 {
-    return say("마우스 휠: 포인터를 중심으로 확대, 축소\n"
-               "Shift + 휠: x축만 확대, 축소\n"
-               "Ctrl + 휠: y축만 확대, 축소\n"
+    return say("마우스 휠: 포인터를 중심으로 1.5배씩 확대, 축소\n"
+               "Ctrl + 휠: 1.1배씩 잘게 확대, 축소\n"
+               "Shift + 휠: x축만, Alt + 휠: y축만 확대, 축소\n"
                "축의 숫자 위에서 휠: 그 축만 확대, 축소\n"
                "사각형 끌기: 그 안을 확대\n"
                "가운데 버튼 끌기, 또는 Space + 끌기: 보기 이동\n"
@@ -413,14 +417,14 @@ QString GraphWidget::helpText()
                "Esc: 끌기 취소, 키로 고른 점 감추기\n"
                "C: 측정 커서 켜기, 끄기 (클릭으로 놓고, 선을 끌어 옮깁니다)\n"
                "1, 2: 키로 옮길 커서 고르기\n"
-               "Shift + ←, →: 커서를 이전, 다음 점으로\n"
+               "Shift + ←, →: 커서를 이전, 다음 점으로 (Ctrl도 누르면 10점씩)\n"
                "S: 보이는 범위(또는 두 커서 사이)의 통계 보이기, 감추기\n"
                "측정 상자는 끌어서 옮길 수 있습니다\n"
                "메뉴 키 또는 Shift + F10: 이 메뉴 열기\n"
                "포인터가 그래프 위에 있으면, 포커스가 있는 입력란이나 목록이 쓰지 않는 키는 그래프가 받습니다",
-               "Mouse wheel: zoom in or out about the pointer\n"
-               "Shift + wheel: zoom the x axis only\n"
-               "Ctrl + wheel: zoom the y axis only\n"
+               "Mouse wheel: zoom in or out 1.5 times about the pointer\n"
+               "Ctrl + wheel: zoom in fine steps of 1.1 times\n"
+               "Shift + wheel: the x axis only, Alt + wheel: the y axis only\n"
                "Wheel over an axis' numbers: zoom that axis only\n"
                "Drag a rectangle: zoom into it\n"
                "Middle button drag, or Space + drag: move the view\n"
@@ -436,7 +440,7 @@ QString GraphWidget::helpText()
                "Esc: cancel a drag, hide the point the keys chose\n"
                "C: measurement cursors on or off (click to place, drag a line to move it)\n"
                "1, 2: choose the cursor the keys move\n"
-               "Shift + Left, Right: the cursor to the previous, next point\n"
+               "Shift + Left, Right: the cursor to the previous, next point (with Ctrl, ten points)\n"
                "S: show or hide the statistics of the visible range (or between the cursors)\n"
                "Drag the measuring box to move it\n"
                "Menu key or Shift + F10: open this menu\n"
@@ -660,10 +664,10 @@ void GraphWidget::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
+    const Qt::KeyboardModifiers mods = event->modifiers();
     bool zoomX, zoomY;
     if (g.area.contains(at.toPoint())) {
-        const Qt::KeyboardModifiers mods = event->modifiers();
-        zoomX = !(mods & Qt::ControlModifier);
+        zoomX = !(mods & Qt::AltModifier);
         zoomY = !(mods & Qt::ShiftModifier);
         if (!zoomX && !zoomY)
             zoomX = zoomY = true;
@@ -675,7 +679,7 @@ void GraphWidget::wheelEvent(QWheelEvent *event)
         event->ignore();
         return;
     }
-    const double factor = std::pow(kNotchZoom, notches / 120.0);
+    const double factor = std::pow(mods & Qt::ControlModifier ? kFineNotchZoom : kNotchZoom, notches / 120.0);
     QPointF anchor(std::clamp(at.x(), double(g.area.left()), double(g.area.right())),
                    std::clamp(at.y(), double(g.area.top()), double(g.area.bottom())));
     zoomAbout(anchor, zoomX ? factor : 1.0, zoomY ? factor : 1.0);
@@ -716,7 +720,7 @@ void GraphWidget::keyPressEvent(QKeyEvent *event)
         freshReadout();
         const bool keyShown = ptr->keyPlot && ptr->readout.shown;
         const QPointF anchor = keyShown ? ptr->readout.pixel : QRectF(g.area).center();
-        const double f = actionOf(*event) == KeyAction::ZoomIn ? kNotchZoom : 1 / kNotchZoom;
+        const double f = actionOf(*event) == KeyAction::ZoomIn ? kKeyZoom : 1 / kKeyZoom;
         zoomAbout(anchor, f, f);
         break;
     }

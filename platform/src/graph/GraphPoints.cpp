@@ -1,5 +1,6 @@
-// The visible points as text: tab-separated for the clipboard, CSV for a
-// file, every value the shortest text that reads back as the same double.
+// The points measured (those the statistics count) as text: tab-separated
+// for the clipboard, CSV for a file, every value the shortest text that
+// reads back as the same double.
 #include "GraphPrivate.h"
 
 #include "platform/ReplacedFile.h"
@@ -14,12 +15,13 @@ namespace platform {
 
 namespace {
 
-// The points of a plot inside the view: x and y within its ranges, in the
-// order of the plot.
+// The points of a plot measured: x within [xlo, xhi], whatever their y,
+// both values finite (as the statistics count them), in the order of the
+// plot.
 template <typename Each>
-void visiblePoints(const Plot &plot, const GraphWidget::Geometry &g, Each each)
+void measuredPoints(const Plot &plot, std::pair<double, double> range, Each each)
 {
-    const double xlo = g.xRange.first, xhi = g.xRange.second, ylo = g.yRange.first, yhi = g.yRange.second;
+    const auto [xlo, xhi] = range;
     std::size_t begin = 0, end = plot.count;
     if (plot.sortedX) {
         const auto first = plot.x.begin(), last = first + static_cast<std::ptrdiff_t>(plot.count);
@@ -28,7 +30,7 @@ void visiblePoints(const Plot &plot, const GraphWidget::Geometry &g, Each each)
     }
     for (std::size_t i = begin; i < end; ++i) {
         const double x = plot.x[i], y = plot.y[i];
-        if (x >= xlo && x <= xhi && y >= ylo && y <= yhi)
+        if (x >= xlo && x <= xhi && std::isfinite(y))
             each(x, y);
     }
 }
@@ -55,19 +57,25 @@ std::string nameField(const QString &name, bool csv)
 }
 
 // Writes the text in pieces to `out(const char *, std::size_t)`, which
-// returns false to stop; false when it did.
+// returns false to stop; false when it did. One plot gives the columns x
+// and y; several, file and number (plotNameParts of each name) before them.
 template <typename Out>
 bool writePoints(const std::vector<std::unique_ptr<Plot>> &plots, const std::vector<QString> &names,
-                 const GraphWidget::Geometry &g, bool csv, Out out)
+                 std::pair<double, double> range, bool csv, Out out)
 {
     const char sep = csv ? ',' : '\t';
     const bool several = plots.size() > 1;
-    std::string buf = several ? std::string("number") + sep + "x" + sep + "y\n" : std::string("x") + sep + "y\n";
+    std::string buf = several ? std::string("file") + sep + "number" + sep + "x" + sep + "y\n"
+                              : std::string("x") + sep + "y\n";
     constexpr std::size_t kFlush = 1 << 20;
     bool ok = true;
     for (std::size_t p = 0; p < plots.size() && ok; ++p) {
-        const std::string prefix = several ? nameField(names[p], csv) + sep : std::string();
-        visiblePoints(*plots[p], g, [&](double x, double y) {
+        std::string prefix;
+        if (several) {
+            const PlotNameParts parts = plotNameParts(names[p]);
+            prefix = nameField(parts.file, csv) + sep + parts.number.toStdString() + sep;
+        }
+        measuredPoints(*plots[p], range, [&](double x, double y) {
             if (!ok)
                 return;
             char line[80];
@@ -90,25 +98,29 @@ bool writePoints(const std::vector<std::unique_ptr<Plot>> &plots, const std::vec
 
 std::size_t GraphWidget::visiblePointCount() const
 {
-    const Geometry g = currentGeometry();
-    std::size_t n = 0;
-    if (g.area.isEmpty())
+    if (currentGeometry().area.isEmpty())
         return 0;
+    const std::pair<double, double> range = measuredRange();
+    std::size_t n = 0;
     for (const auto &plot : d->plots)
-        visiblePoints(*plot, g, [&n](double, double) { ++n; });
+        measuredPoints(*plot, range, [&n](double, double) { ++n; });
     return n;
+}
+
+std::vector<QString> GraphWidget::measureNames() const
+{
+    std::vector<QString> names;
+    for (std::size_t i = 0; i < d->plots.size(); ++i)
+        names.push_back(measureName(static_cast<int>(i)));
+    return names;
 }
 
 QByteArray GraphWidget::pointsText(bool csv) const
 {
-    const Geometry g = currentGeometry();
-    if (g.area.isEmpty() || d->plots.empty())
+    if (currentGeometry().area.isEmpty() || d->plots.empty())
         return {};
-    std::vector<QString> names;
-    for (std::size_t i = 0; i < d->plots.size(); ++i)
-        names.push_back(measureName(static_cast<int>(i)));
     QByteArray text;
-    writePoints(d->plots, names, g, csv, [&text](const char *s, std::size_t n) {
+    writePoints(d->plots, measureNames(), measuredRange(), csv, [&text](const char *s, std::size_t n) {
         text.append(s, static_cast<qsizetype>(n));
         return true;
     });
@@ -119,19 +131,16 @@ bool GraphWidget::savePoints(const char *cp949Path) const
 {
     // A save that fails before its file is opened was refused nothing.
     ReplacedFile::forgetRefusal();
-    const Geometry g = currentGeometry();
-    if (!cp949Path || !*cp949Path || g.area.isEmpty() || d->plots.empty())
+    if (!cp949Path || !*cp949Path || currentGeometry().area.isEmpty() || d->plots.empty())
         return false;
-    std::vector<QString> names;
-    for (std::size_t i = 0; i < d->plots.size(); ++i)
-        names.push_back(measureName(static_cast<int>(i)));
     ReplacedFile file;
     if (!file.open(cp949Path, {".graph-points-", ".tmp"}))
         return false;
     FILE *stream = file.stream();
-    const bool written = writePoints(d->plots, names, g, true, [stream](const char *s, std::size_t n) {
-        return std::fwrite(s, 1, n, stream) == n;
-    });
+    const bool written = writePoints(d->plots, measureNames(), measuredRange(), true,
+                                     [stream](const char *s, std::size_t n) {
+                                         return std::fwrite(s, 1, n, stream) == n;
+                                     });
     return written && file.commit();
 }
 

@@ -92,6 +92,12 @@ struct GraphWidget::Private {
     // The measuring (GraphCursors.cpp): the cursors' lines, the box and its
     // lines for a visible x range.
     const Plot *plotOf(int handle) const;
+    // The cursors on `plot` (at `position` in plots), which is being
+    // deleted, start waiting for its successor.
+    void releaseCursors(const Plot &plot, std::size_t position);
+    // A waiting cursor onto the plot it waits for, or the first meanwhile;
+    // true when it moved.
+    bool reattach(Measure::Cursor &c);
     std::pair<double, double> measuredRange(double xlo, double xhi) const;
     const QStringList &measureLines(double xlo, double xhi);
     QRect measureBox(const Layout &L, const QFontMetrics &fm);

@@ -1,5 +1,5 @@
 // The view a person chose: a zoom or pan that replaces the program's scaling
-// until it is reset.
+// until it is reset, kept while the program deletes and adds plots.
 #include "GraphPrivate.h"
 
 #include <algorithm>
@@ -17,6 +17,17 @@ void GraphWidget::resetView()
     if (!isViewChanged())
         return;
     d->viewSet[XAxis] = d->viewSet[LeftYAxis] = false;
+    viewChanged();
+}
+
+// Other data (another file): the view and the cursors chosen for the old
+// mean nothing there.
+void GraphWidget::resetForNewData()
+{
+    for (Measure::Cursor &c : d->measure.cursors)
+        c = Measure::Cursor{};
+    d->viewSet[XAxis] = d->viewSet[LeftYAxis] = false;
+    measureChanged();
     viewChanged();
 }
 

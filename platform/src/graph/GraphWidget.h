@@ -122,12 +122,14 @@ public:
     QSize sizeHint() const override;
 
     // ---- What a person does with the graph ----------------------------------
-    // The wheel zooms about the pointer (Shift: x alone, Ctrl: y alone; over
-    // an axis' labels, that axis alone); dragging a rectangle zooms into it;
-    // dragging with the middle button, or with Space held, pans; a
-    // double-click or Home returns to the program's scaling. Hovering near
-    // the data shows the nearest point's values. The program's scaling
-    // (isAutoscale, manualRange) stays as the program set it throughout.
+    // The wheel zooms about the pointer, 1.5 times a notch (Ctrl: 1.1 times;
+    // Shift: x alone, Alt: y alone; over an axis' labels, that axis alone);
+    // dragging a rectangle zooms into it; dragging with the middle button,
+    // or with Space held, pans; a double-click or Home returns to the
+    // program's scaling. Hovering near the data shows the nearest point's
+    // values. The program's scaling (isAutoscale, manualRange) stays as the
+    // program set it throughout, and so does a person's view while the
+    // program deletes and adds plots (until resetForNewData).
 
     using AxisMapping = AxisMap;
     struct Tick {
@@ -148,9 +150,14 @@ public:
     QPointF pixelToData(QPointF pixel) const;
     QPointF dataToPixel(QPointF data) const;
 
-    // True while a zoom or pan replaces the program's scaling.
+    // True while a zoom or pan replaces the program's scaling. Deleting and
+    // adding plots keeps it (a program draws its plots again when what is
+    // shown changes); the program's own scaling, set again, ends it.
     bool isViewChanged() const;
     void resetView();
+    // For other data (another file): back to the program's scaling, and
+    // the cursors taken away (they stay shown or hidden).
+    void resetForNewData();
     // Factors below 1 zoom in; the data under `pixel` stays under it.
     void zoomAbout(QPointF pixel, double fx, double fy);
     // Shows exactly the data under a rectangle of widget pixels.
@@ -181,8 +188,13 @@ public:
 
     // ---- Measuring (GraphCursors.cpp, GraphStatistics.cpp) ---------------------
     // Two measurement cursors: vertical lines at the x of a point of the plot
-    // each was placed on. Their x stays through zoom, pan, resize and growth;
-    // a box on the graph (which the mouse moves) gives their x, Δx, and each
+    // each was placed on. Their x stays through zoom, pan, resize and growth,
+    // and while the program deletes and adds plots: a cursor whose plot is
+    // deleted goes, at its x, to the nearest point of the plot of that name
+    // the program adds in the same turn of the event loop (of an unnamed
+    // plot: the unnamed plot at its place; "a.list · 번호 3" and "번호 3"
+    // count as one name), else of the first plot.
+    // A box on the graph (which the mouse moves) gives their x, Δx, and each
     // plot's y at them (its point nearest in x) with Δy. Pictures show them.
     void setCursorsShown(bool on);
     bool cursorsShown() const;
@@ -219,11 +231,15 @@ public:
     // position from 1) when it has none.
     QString measureName(int plot) const;
 
-    // The visible points of every plot (x within the visible x range, both
-    // values finite), with a header line: tab-separated for the clipboard,
-    // or CSV in UTF-8 ("," and "."); columns x, y for one plot, and the
-    // plot's name before them for several. Each value is the shortest text
-    // that reads back as the same double. pointsFile writes the CSV through
+    // The points the statistics count, of every plot: x within
+    // measuredRange() (the view's x range, or between the cursors), whatever
+    // their y, both values finite. With a header line: tab-separated for the
+    // clipboard, or CSV in UTF-8 ("," and "."); columns x, y for one plot,
+    // and file, number, x, y for several, file and number taken from the
+    // plot's name ("a.list · 번호 3" gives a.list and 3, "번호 3" an empty
+    // file and 3; a name that ends in no number is all file, number empty;
+    // an unnamed plot is its measureName). Each value is the shortest text
+    // that reads back as the same double. savePoints writes the CSV through
     // a new file renamed over `cp949Path` (all or nothing); false when
     // nothing was written.
     std::size_t visiblePointCount() const;
@@ -276,6 +292,9 @@ private:
     // The plotted point nearest `at` within `radius` pixels (GraphPointer.cpp).
     bool nearestPlotted(QPointF at, double radius, int &plot, std::size_t &index);
     void measureChanged();
+    // The end of the turn in which cursors lost their plot.
+    void settleCursors();
+    std::vector<QString> measureNames() const;
     void setMeasureShown(bool graph::Measure::*part, bool on);
     template <typename RangeFor>
     void settleView(bool axes[2], RangeFor rangeFor);
