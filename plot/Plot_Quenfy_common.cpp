@@ -271,7 +271,12 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
         break;
     }
     // The new file's points take the place of the earlier ones at once.
+    // Another file starts from its full view; the same one read again
+    // keeps the view a person chose and the cursors.
+    const bool another = g_loadedPath != path;
     takeStore(data, fresh);
+    if (another)
+        ResetGraphView(panelHandle, PANEL_GRAPH);
     if (follower) {
         startFollowing(std::move(follower));
     } else if (g_follower->following()) {

@@ -788,6 +788,15 @@ TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
         EXPECT_EQ(graph->currentGeometry().xRange, x);
         EXPECT_EQ(graph->currentGeometry().yRange, y);
         EXPECT_EQ(shownPlots(), (std::vector<Shown>{{quenfy::compareColour(1), "번호 1"}, {quenfy::compareColour(2), "번호 2"}}));
+
+        // Enough for the arrays to move as they grow: every plot is given
+        // its points' new place before any reads them (the sanitizers see).
+        std::string many;
+        for (int i = 5; i < 5005; ++i)
+            many += std::to_string(i) + " 1 1\n" + std::to_string(i) + " 2 2\n";
+        append(many);
+        ASSERT_TRUE(waitFor([&] { return sizes() == std::vector<std::size_t>{5004, 5005}; })) << sizes()[0];
+        graph->repaint();
     });
 }
 

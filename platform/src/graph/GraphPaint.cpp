@@ -163,7 +163,10 @@ void GraphWidget::Private::repaintExtended(GraphWidget &w, const Plot &plot, std
     changed = w.rect();
     // The measuring box gives figures of the points: it changes with them.
     const bool measuring = measure.cursorsShown || measure.statisticsShown;
-    if (!painted.valid || measuring || !wasSorted || !plot.sortedX || keep == 0 || !w.isVisible()) {
+    // With a legend the layout reads every plot's points (where the legend
+    // fits); a program repointing its plots one by one may not have given
+    // the others theirs yet: laid out when painted, once all are.
+    if (!painted.valid || measuring || legend || !wasSorted || !plot.sortedX || keep == 0 || !w.isVisible()) {
         w.update();
         return;
     }
