@@ -800,6 +800,57 @@ TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
     });
 }
 
+// Whatever changes what is shown (a tick, an untick, 번호, a file compared
+// added or removed) keeps the view a person chose and the cursors placed,
+// in data units; another file loaded starts from its full view.
+TEST_F(ProgramTest, ChangingWhatIsShownKeepsTheZoomAndTheCursors)
+{
+    const std::string file = write("z.list", "0 1 0\n0 2 10\n1 1 1\n1 2 11\n2 1 2\n2 2 12\n3 1 3\n3 2 13\n");
+    const std::string other = write("o.list", "0 1 5\n1 1 6\n2 1 7\n3 1 8\n");
+    const std::string next = write("n.list", "0 5 0\n100 5 1\n");
+    runProgram([&] {
+        typePath(file);
+        pressPlot();
+        auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+        const QPoint centre = graph->currentGeometry().area.center();
+        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(graph, &wheel);
+        ASSERT_TRUE(graph->isViewChanged());
+        graph->setCursorsShown(true);
+        ASSERT_TRUE(graph->placeCursor(0, 0, 1));
+        ASSERT_TRUE(graph->placeCursor(1, 0, 2));
+        const auto view = graph->currentGeometry();
+        const auto kept = [&](const char *what) {
+            QApplication::processEvents();
+            EXPECT_TRUE(graph->isViewChanged()) << what;
+            EXPECT_EQ(graph->currentGeometry().xRange, view.xRange) << what;
+            EXPECT_EQ(graph->currentGeometry().yRange, view.yRange) << what;
+            EXPECT_TRUE(graph->measureCursor(0).placed && graph->measureCursor(1).placed) << what;
+            EXPECT_EQ(graph->measureCursor(0).x, 1) << what;
+            EXPECT_EQ(graph->measureCursor(1).x, 2) << what;
+        };
+        tickCompare(1);
+        kept("a number ticked");
+        tickCompare(1);
+        kept("unticked");
+        QTest::keyClick(control<QComboBox>(PANEL_NUMBER), Qt::Key_Down);
+        kept("번호 changed");
+        platform::testing::PopupAnswerer adding;
+        adding.choose = [&](const platform::testing::PopupRecord &) { return std::optional(other); };
+        platform::testing::setPopupAnswerer(&adding);
+        QTest::mouseClick(control<QPushButton>(PANEL_ADD), Qt::LeftButton);
+        platform::testing::setPopupAnswerer(nullptr);
+        kept("a file compared added");
+        QTest::mouseClick(control<QPushButton>(PANEL_REMOVE), Qt::LeftButton);
+        kept("and removed");
+        typePath(next);
+        pressPlot();
+        EXPECT_FALSE(graph->isViewChanged()) << "another file: its full view";
+        EXPECT_EQ(graph->currentGeometry().xRange.second, 100);
+    });
+}
+
 // ---- What the program remembers ------------------------------------------------
 
 std::vector<std::string> recentLabels() { return ringLabels(PANEL_RECENT); }
