@@ -123,8 +123,9 @@ std::string saveCsv(const ExportRequest &request, const std::vector<int> &number
     std::FILE *stream = ReplacementStream(replacement);
     errno = 0;
     bool written;
-    if (request.added.empty()) {
-        written = writePointsCsv(stream, &qfydata, numbers, request.file.c_str());
+    // One plot: its x and y; several plots or files: which, on each line.
+    if (request.added.empty() && numbers.size() == 1) {
+        written = writePointsCsv(stream, &qfydata, numbers.front(), request.file.c_str());
     } else {
         std::vector<CsvRun> runs{{request.given.front(), &qfydata, request.file}};
         for (std::size_t k = 0; k < request.added.size(); ++k)
@@ -388,10 +389,11 @@ ExportArguments parseExportArguments(int argc, char *argv[])
 namespace {
 
 // The records of `numbers` (each that `data` holds), in the order the
-// file at `path` holds them, each line after `prefix`, appended to `text`
-// and written out in pieces. False as writePointsCsv says.
+// file at `path` holds them, each line after `prefix` (and the number,
+// when `withNumber`), appended to `text` and written out in pieces. False
+// as writePointsCsv says.
 bool writeRecords(std::FILE *out, std::string &text, const QFYDATA *data, const std::vector<int> &numbers,
-                  const char *path, const std::string &prefix)
+                  const char *path, const std::string &prefix, bool withNumber)
 {
     // Which of the store's numbers are written, and how many of each so far.
     std::vector<int> taken(static_cast<std::size_t>(std::max(data->num_kinds, 0)), -1);
@@ -426,8 +428,10 @@ bool writeRecords(std::FILE *out, std::string &text, const QFYDATA *data, const 
         if (k >= xy.num_points)
             return false;
         text += prefix;
-        put(number);
-        text += ',';
+        if (withNumber) {
+            put(number);
+            text += ',';
+        }
         put(xy.x[k]);
         text += ',';
         put(xy.y[k]);
@@ -464,20 +468,19 @@ std::string csvField(const std::string &text)
 
 } // namespace
 
-bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> &numbers, const char *path)
+bool writePointsCsv(std::FILE *out, const QFYDATA *data, int number, const char *path)
 {
-    for (int number : numbers)
-        if (Find_Number_Index(data, number) < 0)
-            return false;
-    std::string text = "number,x,y\n";
-    return writeRecords(out, text, data, numbers, path, {}) && finish(out, text);
+    if (Find_Number_Index(data, number) < 0)
+        return false;
+    std::string text = "x,y\n";
+    return writeRecords(out, text, data, {number}, path, {}, false) && finish(out, text);
 }
 
 bool writeRunsCsv(std::FILE *out, const std::vector<CsvRun> &runs, const std::vector<int> &numbers)
 {
     std::string text = "file,number,x,y\n";
     for (const CsvRun &run : runs)
-        if (!writeRecords(out, text, run.data, numbers, run.path.c_str(), csvField(run.label) + ","))
+        if (!writeRecords(out, text, run.data, numbers, run.path.c_str(), csvField(run.label) + ",", true))
             return false;
     return finish(out, text);
 }

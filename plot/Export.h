@@ -41,15 +41,16 @@ ExportArguments parseExportArguments(int argc, char *argv[]);
 // anything else.
 bool parsePictureSize(const std::string &text, int &width, int &height);
 
-// Writes the header "number,x,y" and, in the order the file at `path`
-// holds them, the records of `numbers` as `data` holds them: each value
-// the shortest text that reads back to the same double, "." its decimal
+// One plot: writes the header "x,y" and, in the order the file at `path`
+// holds them, the points of `number` as `data` holds them: each value the
+// shortest text that reads back to the same double, "." its decimal
 // point. False when the file no longer holds the records that were
 // loaded (it changed since), or when writing failed.
-bool writePointsCsv(std::FILE *out, const QFYDATA *data, const std::vector<int> &numbers, const char *path);
+bool writePointsCsv(std::FILE *out, const QFYDATA *data, int number, const char *path);
 
-// Several files: the header "file,number,x,y" and, file after file, the
-// records as writePointsCsv writes them, each after its file's `label`
+// Several numbers or files, as the graph writes several plots: the header
+// "file,number,x,y" and, file after file, the records of `numbers` in the
+// file's order, each after its file's `label`
 // (UTF-8; in double quotes, a quote doubled, when it holds a comma, a
 // quote or a line end). A file lacking one of `numbers` gives none of it.
 struct CsvRun {

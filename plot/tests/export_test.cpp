@@ -237,7 +237,7 @@ TEST_F(ExportTest, ByLineLeavesOutTheLinesThatHoldNoSingleRecord)
                             "other.list,2,6,60\n");
     r = run({"--export", out, "--number", "2", "logger.list"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(readAll(out), "number,x,y\n2,0,20\n") << "read across line ends, as the window reads it";
+    EXPECT_EQ(readAll(out), "x,y\n0,20\n") << "read across line ends, as the window reads it";
 }
 
 // A file of /proc that gives its bytes as they arise is read as far as
@@ -262,20 +262,30 @@ struct CsvRecord {
     double x, y;
 };
 
-std::vector<CsvRecord> readCsv(const std::string &text, std::string &header)
+// "x,y" gives every record `single` as its number; "file,number,x,y"
+// records the file of each line in `files`.
+std::vector<CsvRecord> readCsv(const std::string &text, std::string &header, int single = 0,
+                               std::vector<std::string> *files = nullptr)
 {
     std::vector<CsvRecord> records;
     std::istringstream in(text);
     std::getline(in, header);
     for (std::string line; std::getline(in, line);) {
-        CsvRecord r{};
+        CsvRecord r{single, 0, 0};
         const char *p = line.data(), *end = line.data() + line.size();
+        if (header == "file,number,x,y") {
+            const char *comma = std::find(p, end, ',');
+            if (files)
+                files->emplace_back(p, comma);
+            p = comma < end ? comma + 1 : comma;
+        }
         auto field = [&](auto &value) {
             const auto [next, ec] = std::from_chars(p, end, value);
             EXPECT_EQ(ec, std::errc()) << line;
             p = next < end && *next == ',' ? next + 1 : next;
         };
-        field(r.number);
+        if (header != "x,y")
+            field(r.number);
         field(r.x);
         field(r.y);
         EXPECT_EQ(p, end) << line;
@@ -315,8 +325,9 @@ TEST_F(ExportTest, PointsReadBackBitExactInFileOrder)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         std::string header;
-        const std::vector<CsvRecord> records = readCsv(readAll(out), header);
-        EXPECT_EQ(header, "number,x,y");
+        const bool one = c.numbers.empty();
+        const std::vector<CsvRecord> records = readCsv(readAll(out), header, one ? 2 : 0);
+        EXPECT_EQ(header, one ? "x,y" : "file,number,x,y");
         std::vector<int> order;
         std::vector<int> taken(static_cast<std::size_t>(store.num_kinds), 0);
         for (const CsvRecord &record : records) {
@@ -381,7 +392,7 @@ TEST_F(ExportTest, TakesTheRememberedSizeAndNumberAndWritesNoSettings)
     }
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(300, 200));
     EXPECT_NE(readAll(svg).find("width=\"300\""), std::string::npos);
-    EXPECT_EQ(readAll(csv), "number,x,y\n5,0.30000000000000004,5e-324\n5,4,-2.2250738585072014e-308\n");
+    EXPECT_EQ(readAll(csv), "x,y\n0.30000000000000004,5e-324\n4,-2.2250738585072014e-308\n");
     EXPECT_EQ(entries(dir + "/out"), (std::vector<std::string>{"p.csv", "p.png", "p.svg"}));
 
     // --size takes the place of the remembered size.
