@@ -136,24 +136,10 @@ void watch(Added &a, std::unique_ptr<ListFollower> follower)
     a.watch = WatchFile(a.path.c_str(), 500, step, reinterpret_cast<void *>(static_cast<intptr_t>(a.key)));
 }
 
-std::string quoted(const char *path)
-{
-    return " (\"" + std::string(path) + "\")";
-}
-
 // Why a load did not give a file's points, with the path.
 std::string whyNotRead(LoadOutcome outcome, const char *path)
 {
-    switch (outcome) {
-    case LoadOutcome::CannotOpen: return "파일을 열 수 없습니다" + quoted(path); // said by the load's check
-    case LoadOutcome::Cancelled: return "읽기를 취소했습니다" + quoted(path);
-    case LoadOutcome::TooManyNumbers:
-        return "번호 종류가 " + std::to_string(PLOTQUENFY_CAPACITY) + "개를 넘습니다" + quoted(path);
-    case LoadOutcome::NoMemory:
-    case LoadOutcome::UnknownNumber: return "메모리가 모자랍니다" + quoted(path);
-    case LoadOutcome::Loaded: break;
-    }
-    return {};
+    return loadOutcomeText(outcome, path, LoadPlace::Beside);
 }
 
 // Reads the file of `key` whole into its store, beside the window; with

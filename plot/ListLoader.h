@@ -98,8 +98,7 @@ enum class LoadOutcome {
     CannotOpen,      // nothing changed
     Cancelled,       // stopped on request before the store was filled
     TooManyNumbers,  // a record brought one distinct number more than the table holds
-    NoMemory,        // the point arrays of a number could not be allocated
-    UnknownNumber    // a number met that was not counted (the bytes are read once: not met)
+    NoMemory         // the point arrays of a number could not be allocated
 };
 
 struct LoadReport {

@@ -67,11 +67,6 @@ bool g_withoutWindow = false;
 bool g_lastCancelled = false;
 std::string g_lastProblem;
 
-// What the status line says of the last load; the number shown is added
-// to it whenever one is plotted.
-std::string g_loadStatus;
-// The loaded file's name, without its folders, for the graph's title.
-std::string g_fileName;
 int g_loads = 0;
 
 void showStatus(const std::string &text)
@@ -84,7 +79,14 @@ void showStatus(const std::string &text)
 std::unique_ptr<quenfy::ListFollower> g_follower = std::make_unique<quenfy::ListFollower>();
 bool g_followOn = false;
 int g_watch = 0;
-std::string g_loadedPath;
+
+// The file loaded: its path (empty while none) and its report, as
+// following has brought it on. What the status line and the graph's title
+// say of it is made from these when it is said.
+struct Loaded {
+    std::string path;
+    quenfy::LoadReport report;
+} g_loaded;
 // The plot on the graph: its handle, its number and its points, with the
 // range of x and y over the first `rangePoints` of them.
 struct Shown {
@@ -100,9 +102,11 @@ std::string g_missing;
 
 // The status line: the last load, the number shown, and what the files
 // beside the main one lack.
+std::string loadStatus(const QFYDATA *data);
 std::string withShown(const std::string &shown)
 {
-    std::string text = g_loadStatus.empty() ? shown : g_loadStatus + "  |  " + shown;
+    const std::string loaded = loadStatus(&qfydata);
+    std::string text = loaded.empty() ? shown : loaded + "  |  " + shown;
     return g_missing.empty() ? text : text + "  |  " + g_missing;
 }
 
@@ -121,9 +125,6 @@ void nameDrawn(const quenfy::DrawnPlots &drawn)
     g_missing = drawn.missing;
 }
 
-// The last load's report, as following has brought it on.
-quenfy::LoadReport g_report;
-
 // The files a person chose to read line by line.
 std::vector<std::string> g_byLine;
 
@@ -137,13 +138,22 @@ void offerByLine(const quenfy::LoadReport &report)
     SetCtrlAttribute(panelHandle, PANEL_BYLINE, ATTR_VISIBLE, shown ? 1 : 0);
 }
 
-std::string loadStatus(const QFYDATA *data, const quenfy::LoadReport &report)
+// The loaded file's report from now on, and what it offers.
+void takeReport(const quenfy::LoadReport &report)
 {
-    g_report = report;
+    g_loaded.report = report;
     offerByLine(report);
-    std::string text = quenfy::loadStatusText(data->num_kinds, report);
+}
+
+// What the status line says of the loaded file: what its load found, and
+// that it is followed; nothing while none is loaded.
+std::string loadStatus(const QFYDATA *data)
+{
+    if (g_loaded.path.empty())
+        return {};
+    std::string text = quenfy::loadStatusText(data->num_kinds, g_loaded.report);
     if (g_follower->following())
-        text += "  ·  " + quenfy::followingText(report.records);
+        text += "  ·  " + quenfy::followingText(g_loaded.report.records);
     return text;
 }
 
@@ -201,7 +211,7 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
     unwatch();
     g_follower->stop();
     g_followOn = false;
-    g_loadedPath.clear();
+    g_loaded.path.clear();
     g_byLine.clear();
     quenfy::protectLoadedFiles();
     g_shown = Shown{};
@@ -259,21 +269,18 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     case quenfy::LoadOutcome::Cancelled:
         Finish_Quenfy_Data(&fresh);
         g_lastCancelled = true;
-        showStatus(quenfy::loadCancelledText(path));
+        showStatus(quenfy::loadOutcomeText(report.outcome, path, quenfy::LoadPlace::Main));
         return;
     case quenfy::LoadOutcome::TooManyNumbers:
-        fatal("최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.");
     case quenfy::LoadOutcome::NoMemory:
-        fatal("데이터 메모리 할당 에러입니다. 프로그램을 종료합니다.");
-    case quenfy::LoadOutcome::UnknownNumber:
-        fatal("이상하네요... pass1에서 검색했을 땐 없는 번호인데요... 프로그램 종료합니다.");
+        fatal(quenfy::loadOutcomeText(report.outcome, path, quenfy::LoadPlace::Main).c_str());
     case quenfy::LoadOutcome::Loaded:
         break;
     }
     // The new file's points take the place of the earlier ones at once.
     // Another file starts from its full view; the same one read again
     // keeps the view a person chose and the cursors.
-    const bool another = g_loadedPath != path;
+    const bool another = g_loaded.path != path;
     takeStore(data, fresh);
     if (another)
         ResetGraphView(panelHandle, PANEL_GRAPH);
@@ -292,11 +299,10 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     quenfy::forgetColours();
     quenfy::refillCompareList(data);
     ++g_loads;
-    g_loadStatus = loadStatus(data, report);
-    g_fileName = quenfy::fileNameOf(path);
-    g_loadedPath = path;
+    g_loaded.path = path;
+    takeReport(report);
     quenfy::protectLoadedFiles();
-    showStatus(g_loadStatus);
+    showStatus(loadStatus(data));
     if (index < 0 || index >= data->num_kinds) {
         // Nothing to show: the graph must not keep the previous file's points.
         SetCtrlAttribute(panelHandle, PANEL_GRAPH, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(""));
@@ -320,7 +326,7 @@ void Plot_Quenfy_Data(QFYDATA *data, int number)
     // Read where the store keeps them: a plot costs no copy of its points.
     const int plot = PlotXYInPlace(panelHandle, PANEL_GRAPH, xy.x, xy.y, xy.num_points, VAL_CONNECTED_POINTS, 13,
                                    VAL_SOLID, 1, quenfy::shownColour(data, number));
-    const quenfy::DrawnPlots drawn = quenfy::plotCompared(data, g_fileName, number, plot);
+    const quenfy::DrawnPlots drawn = quenfy::plotCompared(data, quenfy::fileNameOf(g_loaded.path), number, plot);
     nameDrawn(drawn);
     // The ranges are kept: following on from here reads only new points.
     const quenfy::ValueRange xRange = quenfy::rangeOf(xy.x, xy.num_points);
@@ -361,7 +367,7 @@ void showFollowed(QFYDATA *data, bool appended)
         refillSelector(data);
         quenfy::refillCompareList(data);
     }
-    g_loadStatus = loadStatus(data, g_follower->report());
+    takeReport(g_follower->report());
     const int i = Find_Number_Index(data, g_shown.number);
     // Numbers compared beside the shown one grow in place with it.
     const auto kept = [](int number) { return g_follower->kept(number); };
@@ -374,7 +380,7 @@ void showFollowed(QFYDATA *data, bool appended)
         } else {
             DeleteGraphPlot(panelHandle, PANEL_GRAPH, -1, VAL_IMMEDIATE_DRAW);
             g_shown = Shown{};
-            showStatus(g_loadStatus);
+            showStatus(loadStatus(data));
         }
         return;
     }
@@ -426,12 +432,10 @@ void rereadFollowed(QFYDATA *data)
             return;
         }
         stopFollowing();
-        g_loadStatus = loadStatus(data, g_report);
-        const std::string why = report.outcome == quenfy::LoadOutcome::Cancelled ? quenfy::loadCancelledText(path.c_str())
-                                : report.outcome == quenfy::LoadOutcome::TooManyNumbers
-                                    ? quenfy::followStoppedText(follower->refusedNumber(), data->max_kinds)
-                                    : quenfy::followNoMemoryText();
-        showStatus(why + "  |  " + g_loadStatus);
+        takeReport(g_loaded.report);
+        const std::string why = quenfy::loadOutcomeText(report.outcome, path.c_str(), quenfy::LoadPlace::Followed,
+                                                        follower->refusedNumber());
+        showStatus(why + "  |  " + loadStatus(data));
         return;
     }
     const std::vector<int> before(data->numbers, data->numbers + data->num_kinds);
@@ -484,11 +488,11 @@ void followLooked(const quenfy::ListFollower::Look &look)
         const int number = g_follower->refusedNumber();
         showFollowed(data, true);
         stopFollowing();
-        g_loadStatus = loadStatus(data, g_follower->report());
+        takeReport(g_follower->report());
         const std::string why = step == quenfy::ListFollower::Step::NoMemory
                                     ? quenfy::followNoMemoryText()
                                     : quenfy::followStoppedText(number, data->max_kinds);
-        showStatus(why + "  |  " + g_loadStatus);
+        showStatus(why + "  |  " + loadStatus(data));
         return;
     }
     case quenfy::ListFollower::Step::Appended:
@@ -516,24 +520,24 @@ void Follow_Quenfy_Data(QFYDATA *data, int on)
     g_followOn = on != 0;
     if (!g_followOn) {
         stopFollowing();
-        if (!g_loadedPath.empty()) {
+        if (!g_loaded.path.empty()) {
             // The status line without the following mark; the graph as it is.
-            g_loadStatus = loadStatus(data, g_report);
+            takeReport(g_loaded.report);
             const int i = Find_Number_Index(data, g_shown.number);
             if (g_shown.plot > 0 && i >= 0) {
                 const DATAXY &xy = data->xy[i];
                 showStatus(withShown(quenfy::shownStatusText(g_shown.number, xy.x, xy.y, xy.num_points)));
             } else {
-                showStatus(g_loadStatus);
+                showStatus(loadStatus(data));
             }
         }
         return;
     }
     // The loaded file is read whole again: only so is it known where its
     // reading is settled. With none loaded yet, the next load follows.
-    if (g_loadedPath.empty())
+    if (g_loaded.path.empty())
         return;
-    const std::string path = g_loadedPath;
+    const std::string path = g_loaded.path;
     int index = 0;
     GetCtrlIndex(panelHandle, PANEL_NUMBER, &index);
     Process_Quenfy_Data(data, path.c_str(), std::max(index, 0));
@@ -546,9 +550,9 @@ void Follow_Quenfy_Data(QFYDATA *data, int on)
 
 void Reread_Quenfy_Other_Way(QFYDATA *data)
 {
-    if (g_loadedPath.empty() || quenfy::loadUnderWay())
+    if (g_loaded.path.empty() || quenfy::loadUnderWay())
         return;
-    const std::string path = g_loadedPath;
+    const std::string path = g_loaded.path;
     const bool byLine = !quenfy::readsByLine(path);
     const int shown = g_shown.plot > 0 ? g_shown.number : INT_MIN;
     quenfy::setReadByLine(path, byLine);
@@ -628,8 +632,8 @@ const std::vector<std::string> &byLineFiles()
 void protectLoadedFiles()
 {
     std::vector<std::string> paths = addedPaths();
-    if (!g_loadedPath.empty())
-        paths.push_back(g_loadedPath);
+    if (!g_loaded.path.empty())
+        paths.push_back(g_loaded.path);
     std::vector<const char *> names;
     for (const std::string &path : paths)
         names.push_back(path.c_str());

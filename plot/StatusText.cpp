@@ -180,6 +180,32 @@ std::string loadCancelledText(const char *path)
     return "읽기를 취소했습니다 (\"" + std::string(path) + "\"). 그래프는 바뀌지 않았습니다.";
 }
 
+std::string loadOutcomeText(LoadOutcome outcome, const char *path, LoadPlace place, int refused)
+{
+    const std::string quoted = " (\"" + std::string(path) + "\")";
+    switch (outcome) {
+    case LoadOutcome::Loaded: return {};
+    case LoadOutcome::CannotOpen:
+        return place == LoadPlace::Followed ? followWaitingText(path) : "파일을 열 수 없습니다" + quoted;
+    case LoadOutcome::Cancelled: return place == LoadPlace::Beside ? "읽기를 취소했습니다" + quoted : loadCancelledText(path);
+    case LoadOutcome::TooManyNumbers:
+        switch (place) {
+        case LoadPlace::Main: return "최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.";
+        case LoadPlace::Beside: return "번호 종류가 " + std::to_string(PLOTQUENFY_CAPACITY) + "개를 넘습니다" + quoted;
+        case LoadPlace::Followed: return followStoppedText(refused, PLOTQUENFY_CAPACITY);
+        }
+        break;
+    case LoadOutcome::NoMemory:
+        switch (place) {
+        case LoadPlace::Main: return "데이터 메모리 할당 에러입니다. 프로그램을 종료합니다.";
+        case LoadPlace::Beside: return "메모리가 모자랍니다" + quoted;
+        case LoadPlace::Followed: return followNoMemoryText();
+        }
+        break;
+    }
+    return {};
+}
+
 std::string loadBusyText(const char *path)
 {
     return "다른 파일을 읽는 중이라 \"" + std::string(path) + "\"은(는) 읽지 않았습니다";

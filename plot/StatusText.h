@@ -62,6 +62,14 @@ std::string besideFileText(const std::string &name, const std::string &why);
 
 // A load cancelled; and what was not done while one went on.
 std::string loadCancelledText(const char *path);
+
+// The words for a load of `path` that gave no points, as each place says
+// it: for the main file (where too many numbers and no memory end the
+// program, with these as the notice), for a file beside it, and for a
+// followed file read again (`refused`: the number that came one too many).
+// Empty for Loaded.
+enum class LoadPlace { Main, Beside, Followed };
+std::string loadOutcomeText(LoadOutcome outcome, const char *path, LoadPlace place, int refused = 0);
 std::string loadBusyText(const char *path);
 std::string followBusyText();
 
