@@ -20,6 +20,7 @@
 #include <string>
 #include <atomic>
 #include <cstdlib>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -572,13 +573,27 @@ TEST(ListLoader, ByLineEachLineIsOneRecordOrDropped)
     }
 }
 
-// Line ends before the first record (a logger that wrote blank lines for
-// a while) bring no record for a long time: the reading tells its progress
-// and stops on a cancel all the same, a first reading for following too.
+// A gigabyte of line ends before the first record (a logger that wrote
+// blank lines for a long while) brings no record for a long time: the
+// reading tells its progress and stops on a cancel all the same, a first
+// reading for following too. The file lives in memory, named through /proc.
 TEST(ListLoader, BlanksBeforeTheFirstRecordStillTellAndStop)
 {
-    const long long blanks = 40LL << 20;
-    TempFile file(std::string(static_cast<size_t>(blanks), '\n') + "1 2 3\n");
+    const long long blanks = 1LL << 30;
+    const int fd = memfd_create("blank-lines", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        const std::string chunk(size_t(16) << 20, '\n');
+        for (long long at = 0; at < blanks; at += static_cast<long long>(chunk.size()))
+            ASSERT_EQ(write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
+        const char record[] = "1 2 3\n";
+        ASSERT_EQ(write(fd, record, sizeof record - 1), static_cast<ssize_t>(sizeof record - 1));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
     for (const bool following : {false, true})
         for (const bool cancelling : {false, true}) {
             SCOPED_TRACE(std::string(following ? "following" : "loading") + (cancelling ? ", cancelled" : ""));
@@ -594,11 +609,11 @@ TEST(ListLoader, BlanksBeforeTheFirstRecordStillTellAndStop)
             quenfy::LoadReport report;
             quenfy::ListFollower follower;
             if (following) {
-                report = follower.start(&store.data, file.path().c_str(), progress, &cancel);
+                report = follower.start(&store.data, path.c_str(), progress, &cancel);
             } else {
                 quenfy::LoadOptions options;
                 options.cancel = &cancel;
-                report = quenfy::loadListFile(&store.data, file.path().c_str(), progress, options);
+                report = quenfy::loadListFile(&store.data, path.c_str(), progress, options);
             }
             if (cancelling) {
                 EXPECT_EQ(report.outcome, quenfy::LoadOutcome::Cancelled);
