@@ -137,6 +137,8 @@ int Control::itemLabel(int, char *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::itemValue(int, int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::setItemChecked(int, bool) { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::itemChecked(int, int *) const { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::setItemDimmed(int, bool) { return PLATFORM_ERR_ATTRIBUTE; }
+int Control::setItemTooltip(int, const QString &) { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::deleteLines(int, int) { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::lineCount(int *) const { return PLATFORM_ERR_ATTRIBUTE; }
 int Control::lineLength(int, int *) const { return PLATFORM_ERR_ATTRIBUTE; }

@@ -78,6 +78,10 @@ public:
     // Check lists: an item's tick.
     virtual int setItemChecked(int index, bool checked);
     virtual int itemChecked(int index, int *checked) const;
+    // Rings and check lists: an item drawn greyed (and chosen as any
+    // other), and the text shown while the pointer rests on it.
+    virtual int setItemDimmed(int index, bool dimmed);
+    virtual int setItemTooltip(int index, const QString &text);
 
     // Text boxes: lines from 0, lengths in code page 949 bytes.
     virtual int deleteLines(int first, int count);

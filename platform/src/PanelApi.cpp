@@ -525,6 +525,17 @@ int GetValueFromIndex(int panel, int control, int index, void *value)
     return withControl(panel, control, [&](Control *c) -> int { return c->itemValue(index, static_cast<int *>(value)); });
 }
 
+int SetListItemDimmed(int panel, int control, int index, int dimmed)
+{
+    return withControl(panel, control, [&](Control *c) -> int { return c->setItemDimmed(index, dimmed != 0); });
+}
+
+int SetListItemTooltip(int panel, int control, int index, const char *text)
+{
+    const QString tooltip = text ? fromAnsi(text) : QString();
+    return withControl(panel, control, [&](Control *c) -> int { return c->setItemTooltip(index, tooltip); });
+}
+
 int CheckListItem(int panel, int control, int index, int checked)
 {
     return withControl(panel, control, [&](Control *c) -> int { return c->setItemChecked(index, checked != 0); });

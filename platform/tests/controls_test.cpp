@@ -1,17 +1,21 @@
-// Toggles, text boxes, tables, timers, numbers and progress bars, driven
-// through the C interface and, where a person acts, through real events.
+// Toggles, text boxes, tables, timers, numbers and progress bars, check
+// lists and the items of lists, driven through the C interface and, where
+// a person acts, through real events.
 #include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -404,7 +408,7 @@ TEST(ControlGeometry, ExtremePositionsAndSizesStayWithinWhatAWidgetTakes)
 
 namespace {
 
-constexpr int kCheckList = 9, kGraph = 10;
+constexpr int kCheckList = 9, kGraph = 10, kRing = 11;
 
 bool ticked(int panel, int index)
 {
@@ -510,3 +514,142 @@ TEST_F(Controls, GraphLegendPlotNamesAndPictureSize)
         EXPECT_EQ(h, c.gotHeight);
     }
 }
+
+namespace {
+
+// The lists whose items are dimmed and carry tooltips, each with the items
+// 4, 7 and 12, the panel shown.
+class ListItems : public Controls {
+protected:
+    void SetUp() override
+    {
+        Controls::SetUp();
+        for (int control : {kRing, kCheckList})
+            for (int number : {4, 7, 12})
+                ASSERT_EQ(InsertListItem(panel, control, -1, std::to_string(number).c_str(), number), 0);
+        ASSERT_EQ(DisplayPanel(panel), 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::testing::panelWidget(panel)));
+        ring = qobject_cast<QComboBox *>(platform::testing::controlWidget(panel, kRing));
+        list = qobject_cast<QListWidget *>(platform::testing::controlWidget(panel, kCheckList));
+        ASSERT_TRUE(ring && list);
+    }
+
+    // Where a person sees the items: the ring's open list, the check list.
+    struct Kind {
+        const char *name;
+        int control;
+        QAbstractItemView *view;
+    };
+    std::vector<Kind> kinds() const { return {{"ring", kRing, ring->view()}, {"checklist", kCheckList, list}}; }
+
+    // The darkest grey drawn in an item's label: the box a check list draws
+    // left of it is left out (it is no wider than twice its centre's x).
+    int darkestOfLabel(const Kind &k, int index) const
+    {
+        QRect rect = k.view->visualRect(k.view->model()->index(index, 0));
+        if (k.control == kCheckList)
+            rect.setLeft(2 * platform::testing::listItemCheckBox(panel, kCheckList, index).x);
+        const QImage shown = k.view->viewport()->grab(rect).toImage();
+        int darkest = 255;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                darkest = std::min(darkest, qGray(shown.pixel(x, y)));
+        return darkest;
+    }
+
+    // The tooltip shown when the pointer rests on `at` of `widget`; empty
+    // when none is. One shown before is taken away at once (a tooltip
+    // fades out a moment after the pointer leaves it).
+    static std::string tooltipAt(QWidget *widget, QPoint at)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel"))
+                delete w;
+        QHelpEvent rest(QEvent::ToolTip, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &rest);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    }
+
+    std::string itemTooltip(const Kind &k, int index) const
+    {
+        return tooltipAt(k.view->viewport(), k.view->visualRect(k.view->model()->index(index, 0)).center());
+    }
+
+    QComboBox *ring = nullptr;
+    QListWidget *list = nullptr;
+};
+
+TEST_F(ListItems, DimmedItemsLookGreyedAndAreStillChosen)
+{
+    ring->showPopup();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(SetListItemDimmed(panel, k.control, 1, 1), 0);
+        const QPalette palette = k.view->palette();
+        EXPECT_EQ(k.view->model()->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
+                  palette.color(QPalette::Disabled, QPalette::Text));
+        EXPECT_FALSE(k.view->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+        EXPECT_GT(darkestOfLabel(k, 1), darkestOfLabel(k, 2) + 40) << "drawn lighter than a plain item";
+    }
+
+    // Chosen as any item: picked in the ring's open list, ticked in the check list.
+    g_ctrlEvents.clear();
+    const QPoint dimmed = ring->view()->visualRect(ring->view()->model()->index(1, 0)).center();
+    QTest::mouseMove(ring->view()->viewport(), dimmed);
+    QTest::mouseClick(ring->view()->viewport(), Qt::LeftButton, Qt::NoModifier, dimmed);
+    EXPECT_EQ(ring->currentIndex(), 1);
+    EXPECT_EQ(eventsOf(kRing), (std::vector<int>{EVENT_VAL_CHANGED, EVENT_COMMIT}));
+    const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panel, kCheckList, 1);
+    QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
+    EXPECT_TRUE(ticked(panel, 1));
+    EXPECT_EQ(eventsOf(kCheckList), std::vector<int>{EVENT_COMMIT});
+
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        // The state goes with its item as another is inserted before it.
+        ASSERT_EQ(InsertListItem(panel, k.control, 0, "1", 1), 0);
+        EXPECT_FALSE(k.view->model()->index(1, 0).data(Qt::ForegroundRole).isValid());
+        EXPECT_TRUE(k.view->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+        ASSERT_EQ(SetListItemDimmed(panel, k.control, 2, 0), 0);
+        EXPECT_FALSE(k.view->model()->index(2, 0).data(Qt::ForegroundRole).isValid());
+        EXPECT_EQ(SetListItemDimmed(panel, k.control, 4, 1), PLATFORM_ERR_INDEX);
+        EXPECT_EQ(SetListItemDimmed(panel, k.control, -1, 1), PLATFORM_ERR_INDEX);
+    }
+    EXPECT_EQ(SetListItemDimmed(panel, kToggle, 0, 1), PLATFORM_ERR_ATTRIBUTE);
+    EXPECT_EQ(SetListItemDimmed(panel + 100, kRing, 0, 1), PLATFORM_ERR_NO_PANEL);
+}
+
+TEST_F(ListItems, TooltipsShowTheFullTextWhereThePointerRests)
+{
+    const char *full = "/\xC0\xDA\xB7\xE1/run 7.list"; // /자료/run 7.list, code page 949
+    ring->showPopup();
+    for (const Kind &k : kinds()) {
+        SCOPED_TRACE(k.name);
+        ASSERT_EQ(SetListItemTooltip(panel, k.control, 1, full), 0);
+        ASSERT_EQ(SetListItemTooltip(panel, k.control, 2, "12"), 0);
+        EXPECT_EQ(k.view->model()->index(1, 0).data(Qt::ToolTipRole).toString().toStdString(), "/자료/run 7.list");
+        EXPECT_EQ(itemTooltip(k, 1), "/자료/run 7.list");
+        EXPECT_EQ(itemTooltip(k, 2), "12");
+        EXPECT_EQ(itemTooltip(k, 0), "") << "an item without one shows none";
+        ASSERT_EQ(SetListItemTooltip(panel, k.control, 2, nullptr), 0);
+        EXPECT_EQ(itemTooltip(k, 2), "");
+        ASSERT_EQ(SetListItemTooltip(panel, k.control, 1, ""), 0);
+        EXPECT_EQ(itemTooltip(k, 1), "");
+        EXPECT_EQ(SetListItemTooltip(panel, k.control, 3, "x"), PLATFORM_ERR_INDEX);
+    }
+    ring->hidePopup();
+
+    // The closed ring shows its current item's, as the item changes.
+    const QPoint middle = ring->rect().center();
+    ASSERT_EQ(SetListItemTooltip(panel, kRing, 2, full), 0);
+    EXPECT_EQ(tooltipAt(ring, middle), "");
+    ASSERT_EQ(SetCtrlIndex(panel, kRing, 2), 0);
+    EXPECT_EQ(tooltipAt(ring, middle), "/자료/run 7.list");
+    ASSERT_EQ(SetListItemTooltip(panel, kRing, 2, "12"), 0);
+    EXPECT_EQ(tooltipAt(ring, middle), "12");
+    ASSERT_EQ(DeleteListItem(panel, kRing, 1, 2), 0);
+    EXPECT_EQ(tooltipAt(ring, middle), "");
+    EXPECT_EQ(SetListItemTooltip(panel, kTextBox, 0, "x"), PLATFORM_ERR_ATTRIBUTE);
+}
+
+} // namespace

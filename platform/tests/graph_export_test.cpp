@@ -1,9 +1,11 @@
 // The graph's context menu and its pictures: PNG and SVG files at a chosen
-// size, the clipboard, reset and help, driven on the offscreen platform.
+// size, the clipboard, reset and help, the program's own entries and the
+// data file its dialogs start from, driven on the offscreen platform.
 #include "graph/GraphExport.h"
 #include "graph/GraphWidget.h"
 
 #include "platform/AnsiFiles.h"
+#include "platform/Platform.h"
 #include "platform/PlatformTesting.h"
 #include "platform/ReplacedFile.h"
 
@@ -35,6 +37,7 @@
 
 #include <csignal>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -770,6 +773,371 @@ TEST(GraphMenu, OffscreenWithoutAnAnswererSavingIsCancelledAtOnce)
     action(g.w, "graphSaveSvg")->trigger();
     QDir::setCurrent(cwd);
     EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// ---- The program's entries and data file, through the C interface --------------
+
+constexpr int kGraphControl = 2, kMessageControl = 3;
+
+struct Choice {
+    int panel, control, item;
+    void *data;
+};
+std::vector<Choice> g_choices;
+
+void recordChoice(int panel, int control, int item, void *data)
+{
+    g_choices.push_back({panel, control, item, data});
+}
+
+void discardChoosingPanel(int panel, int control, int item, void *data)
+{
+    recordChoice(panel, control, item, data);
+    DiscardPanel(panel);
+}
+
+std::string ansi(const char *utf8)
+{
+    return platform::utf8ToCp949(utf8).value();
+}
+
+// A program's graph: a panel loaded and shown, a plot drawn.
+class ProgramGraph : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_choices.clear();
+        panel = LoadPanel(0, TEST_DATA_DIR "/graph.uir", 1);
+        ASSERT_GT(panel, 0);
+        graph = qobject_cast<GraphWidget *>(platform::testing::controlWidget(panel, kGraphControl));
+        ASSERT_NE(graph, nullptr);
+        const double x[] = {0, 50, 100}, y[] = {1, 5, 9};
+        ASSERT_GT(PlotXY(panel, kGraphControl, x, y, 3, VAL_DOUBLE, VAL_DOUBLE, VAL_CONNECTED_POINTS, 13, VAL_SOLID,
+                         1, 0x00FF00),
+                  0);
+        ASSERT_EQ(DisplayPanel(panel), 0);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(platform::testing::panelWidget(panel)));
+    }
+    void TearDown() override { DiscardPanel(panel); }
+
+    // The entries a person sees in a menu, in order: "-" a separator, a
+    // dimmed entry in parentheses, an '&' as the menu draws it.
+    static std::vector<std::string> entriesOf(const QMenu &menu)
+    {
+        std::vector<std::string> out;
+        for (QAction *a : menu.actions()) {
+            if (!a->isVisible())
+                continue;
+            const std::string text = a->text().replace(QLatin1String("&&"), QLatin1String("&")).toStdString();
+            out.push_back(a->isSeparator() ? "-" : a->isEnabled() ? text : "(" + text + ")");
+        }
+        return out;
+    }
+
+    // Those of the menu a right-click opens.
+    std::vector<std::string> shownEntries()
+    {
+        QMenu *menu = openMenu(*graph);
+        if (!menu)
+            return {};
+        menu->close();
+        return entriesOf(*menu);
+    }
+
+    // Chooses an entry of the open menu with the mouse, as a person would.
+    static void click(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions())
+            if (a->isVisible() && a->text() == text)
+                QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+
+    int panel = 0;
+    GraphWidget *graph = nullptr;
+};
+
+const std::vector<std::string> kLayersEntries = {
+    "(보기 되돌리기\tHome, 두 번 클릭)", "-", "그림 복사", "그림을 PNG로 저장…", "그림을 SVG로 저장…", "-",
+    "측정 커서\tC", "통계\tS", "점 복사", "점을 CSV로 저장...", "-", "마우스와 키…"};
+
+std::vector<std::string> afterTheLayers(std::vector<std::string> more)
+{
+    std::vector<std::string> all = kLayersEntries;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+}
+
+TEST_F(ProgramGraph, ProgramEntriesFollowTheLayersAndShowAsTheProgramSays)
+{
+    EXPECT_EQ(shownEntries(), kLayersEntries) << "no entry, no separator";
+    // Entries added after this graph's menu was made, and on another graph
+    // before its first menu.
+    EXPECT_EQ(NewGraphMenuItem(panel, kGraphControl, ansi("줄 단위로 다시 읽기").c_str(), recordChoice, nullptr), 1);
+    EXPECT_EQ(NewGraphMenuItem(panel, kGraphControl, "R&D", recordChoice, nullptr), 2);
+    const int other = LoadPanel(0, TEST_DATA_DIR "/graph.uir", 1);
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(NewGraphMenuItem(other, kGraphControl, "x", recordChoice, nullptr), 1) << "numbered per graph";
+    auto *otherGraph = qobject_cast<GraphWidget *>(platform::testing::controlWidget(other, kGraphControl));
+    QMenu *otherMenu = openMenu(*otherGraph);
+    ASSERT_NE(otherMenu, nullptr);
+    EXPECT_EQ(otherMenu->actions().back()->text(), "x");
+    otherMenu->close();
+    DiscardPanel(other);
+
+    const struct {
+        const char *name;
+        int item;
+        const char *label; // UTF-8; null keeps the label
+        int state;
+        std::vector<std::string> shown;
+    } steps[] = {
+        {"as added", 0, nullptr, 0, afterTheLayers({"-", "줄 단위로 다시 읽기", "R&D"})},
+        {"one hidden", 1, nullptr, VAL_MENU_ITEM_HIDDEN, afterTheLayers({"-", "R&D"})},
+        {"another dimmed and renamed", 2, "R&D 보기", VAL_MENU_ITEM_DIMMED, afterTheLayers({"-", "(R&D 보기)"})},
+        {"every one hidden, the separator too", 2, nullptr, VAL_MENU_ITEM_HIDDEN, kLayersEntries},
+        {"shown again with its label", 1, nullptr, VAL_MENU_ITEM_SHOWN, afterTheLayers({"-", "줄 단위로 다시 읽기"})},
+        {"the renamed one shown", 2, nullptr, VAL_MENU_ITEM_SHOWN,
+         afterTheLayers({"-", "줄 단위로 다시 읽기", "R&D 보기"})},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.item) {
+            const std::string label = step.label ? ansi(step.label) : std::string();
+            ASSERT_EQ(SetGraphMenuItem(panel, kGraphControl, step.item, step.label ? label.c_str() : nullptr, step.state),
+                      0);
+        }
+        EXPECT_EQ(shownEntries(), step.shown);
+    }
+
+    // The menu open while the program hides its entries shows the change.
+    QMenu *menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    SetGraphMenuItem(panel, kGraphControl, 1, nullptr, VAL_MENU_ITEM_HIDDEN);
+    SetGraphMenuItem(panel, kGraphControl, 2, nullptr, VAL_MENU_ITEM_HIDDEN);
+    EXPECT_EQ(entriesOf(*menu), kLayersEntries);
+    menu->close();
+}
+
+TEST_F(ProgramGraph, TheMenuCallsRefuseWhatTheyCannotDo)
+{
+    ASSERT_EQ(NewGraphMenuItem(panel, kGraphControl, "a", recordChoice, nullptr), 1);
+    const struct {
+        const char *name;
+        std::function<int()> call;
+        int status;
+    } cases[] = {
+        {"no such panel", [&] { return NewGraphMenuItem(panel + 100, kGraphControl, "b", recordChoice, nullptr); },
+         PLATFORM_ERR_NO_PANEL},
+        {"no such control", [&] { return NewGraphMenuItem(panel, 99, "b", recordChoice, nullptr); },
+         PLATFORM_ERR_NO_CONTROL},
+        {"a control that is no graph", [&] { return NewGraphMenuItem(panel, kMessageControl, "b", recordChoice, nullptr); },
+         PLATFORM_ERR_ATTRIBUTE},
+        {"no label", [&] { return NewGraphMenuItem(panel, kGraphControl, nullptr, recordChoice, nullptr); },
+         PLATFORM_ERR_ARGUMENT},
+        {"no callback", [&] { return NewGraphMenuItem(panel, kGraphControl, "b", nullptr, nullptr); },
+         PLATFORM_ERR_ARGUMENT},
+        {"entry 0", [&] { return SetGraphMenuItem(panel, kGraphControl, 0, "b", VAL_MENU_ITEM_SHOWN); },
+         PLATFORM_ERR_INDEX},
+        {"an entry not added", [&] { return SetGraphMenuItem(panel, kGraphControl, 2, "b", VAL_MENU_ITEM_SHOWN); },
+         PLATFORM_ERR_INDEX},
+        {"a state past dimmed", [&] { return SetGraphMenuItem(panel, kGraphControl, 1, "b", 3); },
+         PLATFORM_ERR_ARGUMENT},
+        {"a negative state", [&] { return SetGraphMenuItem(panel, kGraphControl, 1, "b", -1); },
+         PLATFORM_ERR_ARGUMENT},
+        {"an entry of no graph", [&] { return SetGraphMenuItem(panel, kMessageControl, 1, "b", VAL_MENU_ITEM_SHOWN); },
+         PLATFORM_ERR_ATTRIBUTE},
+        {"a data file of no panel", [&] { return SetGraphDataFile(panel + 100, kGraphControl, "/data/b.list"); },
+         PLATFORM_ERR_NO_PANEL},
+        {"a data file of no graph", [&] { return SetGraphDataFile(panel, kMessageControl, "/data/b.list"); },
+         PLATFORM_ERR_ATTRIBUTE},
+        {"a data file not in code page 949", [&] { return SetGraphDataFile(panel, kGraphControl, "/data/\xB0.list"); },
+         PLATFORM_ERR_TEXT},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.call(), c.status);
+    }
+    EXPECT_EQ(shownEntries(), afterTheLayers({"-", "a"})) << "nothing refused changed the menu";
+    Answerer answerer;
+    QMenu *menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    click(menu, QString::fromUtf8("점을 CSV로 저장..."));
+    ASSERT_EQ(answerer.of(PopupRecord::FileSelect).size(), 1u);
+    EXPECT_EQ(answerer.of(PopupRecord::FileSelect)[0].defaultName, ansi("그래프.csv")) << "no data file was taken";
+}
+
+TEST_F(ProgramGraph, AChosenEntryCallsTheProgramFromTheEventLoop)
+{
+    int data = 0;
+    ASSERT_EQ(NewGraphMenuItem(panel, kGraphControl, "a", recordChoice, &data), 1);
+    ASSERT_EQ(NewGraphMenuItem(panel, kGraphControl, "b", recordChoice, &data), 2);
+    QMenu *menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    click(menu, "a");
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(g_choices.empty()) << "not while the menu handles the click";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_choices.size(), 1u);
+    EXPECT_EQ(g_choices[0].panel, panel);
+    EXPECT_EQ(g_choices[0].control, kGraphControl);
+    EXPECT_EQ(g_choices[0].item, 1);
+    EXPECT_EQ(g_choices[0].data, &data);
+
+    // From the keys: the menu key opens the menu, Up reaches its last entry.
+    graph->setFocus();
+    QTest::keyClick(graph, Qt::Key_Menu);
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Up);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_choices.size(), 2u);
+    EXPECT_EQ(g_choices[1].item, 2);
+
+    // A dimmed entry cannot be chosen.
+    ASSERT_EQ(SetGraphMenuItem(panel, kGraphControl, 2, nullptr, VAL_MENU_ITEM_DIMMED), 0);
+    menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    click(menu, "b");
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_choices.size(), 2u);
+}
+
+// The program's callback may discard the panel, menu and all; a choice
+// whose panel is discarded before the event loop turns calls nothing.
+TEST_F(ProgramGraph, AnEntryMayDiscardItsPanel)
+{
+    ASSERT_EQ(NewGraphMenuItem(panel, kGraphControl, "close", discardChoosingPanel, nullptr), 1);
+    QMenu *menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    click(menu, "close");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_choices.size(), 1u);
+    EXPECT_EQ(platform::testing::panelWidget(panel), nullptr);
+    QCoreApplication::processEvents();
+
+    panel = LoadPanel(0, TEST_DATA_DIR "/graph.uir", 1);
+    ASSERT_GT(panel, 0);
+    ASSERT_EQ(NewGraphMenuItem(panel, kGraphControl, "a", recordChoice, nullptr), 1);
+    graph = qobject_cast<GraphWidget *>(platform::testing::controlWidget(panel, kGraphControl));
+    DisplayPanel(panel);
+    menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    click(menu, "a");
+    DiscardPanel(panel);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g_choices.size(), 1u);
+}
+
+// The program's entries change neither the help the menu gives nor the
+// pictures saved from the graph.
+TEST_F(ProgramGraph, HelpAndPicturesStayAsTheyWereWithProgramEntries)
+{
+    QTemporaryDir dir;
+    const std::string before = dir.filePath("before.png").toStdString();
+    ASSERT_EQ(SaveGraphPicture(panel, kGraphControl, before.c_str(), 300, 200), 0);
+    ASSERT_EQ(NewGraphMenuItem(panel, kGraphControl, ansi("줄 단위로 다시 읽기").c_str(), recordChoice, nullptr), 1);
+    QMenu *menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    click(menu, QString::fromUtf8("줄 단위로 다시 읽기"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(g_choices.size(), 1u);
+
+    const std::string after = dir.filePath("after.png").toStdString();
+    ASSERT_EQ(SaveGraphPicture(panel, kGraphControl, after.c_str(), 300, 200), 0);
+    EXPECT_EQ(readAll(QString::fromStdString(after)), readAll(QString::fromStdString(before)));
+    Answerer answerer;
+    const std::string fromMenu = dir.filePath("menu.png").toStdString();
+    answerer.a.chooseSize = [](const PopupRecord &) { return std::pair(300, 200); };
+    answerer.a.choose = [&](const PopupRecord &) { return std::optional(fromMenu); };
+    click(openMenu(*graph), QString::fromUtf8("그림을 PNG로 저장…"));
+    EXPECT_EQ(readAll(QString::fromStdString(fromMenu)), readAll(QString::fromStdString(before)));
+
+    click(openMenu(*graph), QString::fromUtf8("마우스와 키…"));
+    const auto messages = answerer.of(PopupRecord::Message);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, ansi("그래프: 마우스와 키"));
+    EXPECT_EQ(messages[0].text, ansi(GraphWidget::helpText().toStdString().c_str()));
+    EXPECT_EQ(g_choices.size(), 1u);
+}
+
+TEST_F(ProgramGraph, SaveDialogsStartAtTheProgramsDataFile)
+{
+    const std::string cwd = QDir::currentPath().toStdString();
+    const struct {
+        const char *dataFile; // UTF-8
+        std::string folder;   // UTF-8; empty: the current folder
+        const char *stem;
+    } cases[] = {
+        {"/data/run 7.list", "/data", "run 7"},
+        {"/data/측정 자료.list", "/data", "측정 자료"},
+        {"/data/archive.tar.gz", "/data", "archive.tar"},
+        {"/data/run7", "/data", "run7"},
+        {"/data/.list", "/data", ".list"},
+        {"/run.list", "/", "run"},
+        {"sub/run.list", cwd + "/sub", "run"},
+        {"", "", "그래프"},
+        {"/data/again.list", "/data", "again"},
+        {nullptr, "", "그래프"},
+    };
+    const struct {
+        const char *entry, *extension;
+    } dialogs[] = {{"그림을 PNG로 저장…", ".png"}, {"그림을 SVG로 저장…", ".svg"}, {"점을 CSV로 저장...", ".csv"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dataFile ? c.dataFile : "NULL");
+        const std::string path = c.dataFile ? ansi(c.dataFile) : std::string();
+        ASSERT_EQ(SetGraphDataFile(panel, kGraphControl, c.dataFile ? path.c_str() : nullptr), 0);
+        for (const auto &d : dialogs) {
+            SCOPED_TRACE(d.extension);
+            Answerer answerer; // cancels the file dialog
+            QMenu *menu = openMenu(*graph);
+            ASSERT_NE(menu, nullptr);
+            click(menu, QString::fromUtf8(d.entry));
+            const auto files = answerer.of(PopupRecord::FileSelect);
+            ASSERT_EQ(files.size(), 1u);
+            EXPECT_EQ(files[0].directory, ansi(c.folder.c_str()));
+            EXPECT_EQ(files[0].defaultName, ansi(c.stem) + d.extension);
+        }
+    }
+}
+
+// The real dialog, as a person sees it: in the data file's folder, not the
+// current one, with the name proposed; accepted, the points are saved there.
+TEST_F(ProgramGraph, TheRealSaveDialogOpensInTheDataFilesFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("자료"));
+    const QString folder = dir.filePath("자료");
+    ASSERT_EQ(SetGraphDataFile(panel, kGraphControl, ansi((folder + "/run 7.list").toUtf8().constData()).c_str()), 0);
+    const QString cwd = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    platform::testing::showModalPopupsOffscreen(true);
+    QString shownFolder, shownName;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = files ? files->findChild<QLineEdit *>("fileNameEdit") : nullptr;
+        if (!name) {
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        shownFolder = files->directory().absolutePath();
+        shownName = name->text();
+        QTimer::singleShot(0, files, [files] { static_cast<QDialog *>(files)->accept(); });
+    });
+    answer.start(20);
+    QMenu *menu = openMenu(*graph);
+    ASSERT_NE(menu, nullptr);
+    click(menu, QString::fromUtf8("점을 CSV로 저장..."));
+    answer.stop();
+    platform::testing::showModalPopupsOffscreen(false);
+    QDir::setCurrent(cwd);
+
+    EXPECT_EQ(shownFolder, folder);
+    EXPECT_EQ(shownName, "run 7.csv");
+    EXPECT_TRUE(readAll(folder + "/run 7.csv").startsWith("x,y\n"));
 }
 
 } // namespace

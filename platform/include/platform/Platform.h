@@ -180,6 +180,16 @@ PLATFORM_API int GetNumListItems(int panel, int control, int *count);
 PLATFORM_API int GetLabelFromIndex(int panel, int control, int index, char *label);
 /* Writes the item's value (an int) to `value`. */
 PLATFORM_API int GetValueFromIndex(int panel, int control, int index, void *value);
+/* Rings and check lists: with `dimmed` non-zero the item's label is drawn
+ * greyed, as a disabled item's, and the item is still chosen (ticked) as
+ * any other; 0 draws it as usual again. The state stays with the item as
+ * others are inserted or deleted. 0; PLATFORM_ERR_INDEX for no such item,
+ * PLATFORM_ERR_ATTRIBUTE for a control with no items. */
+PLATFORM_API int SetListItemDimmed(int panel, int control, int index, int dimmed);
+/* Rings and check lists: the text (code page 949) shown when the pointer
+ * rests on the item in the list; a closed ring shows its current item's.
+ * NULL or "" for none. Results as SetListItemDimmed's. */
+PLATFORM_API int SetListItemTooltip(int panel, int control, int index, const char *text);
 
 /* Check lists (kind "checklist"): a ring's items, each with a check box a
  * person ticks; a tick delivers EVENT_COMMIT with the item's index in
@@ -303,6 +313,40 @@ PLATFORM_API int SetPlotPointFrequency(int panel, int control, int plot, int fre
  * 0 when the picture could not be drawn; ReplacementRefusal, of
  * ReplacedFile.h, says on this thread whether the save was refused). */
 PLATFORM_API int SaveGraphPicture(int panel, int control, const char *path, int width, int height);
+
+/* ---- Graphs: the context menu ------------------------------------------ */
+
+/* A graph's context menu ends with the program's entries, below the
+ * layer's own and a separator that shows while any of them does. */
+typedef void (*GraphMenuCallbackPtr)(int panel, int control, int menuItem, void *callbackData);
+/* Adds an entry labelled `label` (code page 949, shown as given) at the
+ * menu's end, shown and choosable. Choosing it calls fn(panel, control,
+ * the entry's number, callbackData) from the event loop once the menu has
+ * closed, so fn may open popups or discard the panel; never after the
+ * panel is discarded. Gives the entry's number: 1 for a graph's first
+ * entry, then 2, ...; PLATFORM_ERR_NO_PANEL or PLATFORM_ERR_NO_CONTROL for
+ * a wrong handle, PLATFORM_ERR_ATTRIBUTE when the control is no graph,
+ * PLATFORM_ERR_ARGUMENT for a null label or fn. */
+PLATFORM_API int NewGraphMenuItem(int panel, int control, const char *label, GraphMenuCallbackPtr fn,
+                                  void *callbackData);
+/* An entry's state: hidden, shown, or shown dimmed (it cannot be chosen). */
+enum { VAL_MENU_ITEM_HIDDEN = 0, VAL_MENU_ITEM_SHOWN = 1, VAL_MENU_ITEM_DIMMED = 2 };
+/* Gives entry `menuItem` (a number NewGraphMenuItem gave) the label
+ * `label`, or keeps its label when `label` is null, and the state `state`
+ * (VAL_MENU_ITEM_...); an open menu shows the change at once. 0;
+ * PLATFORM_ERR_INDEX for no such entry, PLATFORM_ERR_ARGUMENT for another
+ * state, and the look-up's failures as NewGraphMenuItem's. */
+PLATFORM_API int SetGraphMenuItem(int panel, int control, int menuItem, const char *label, int state);
+
+/* The file the graph's data come from (code page 949; a relative path is
+ * taken from the current folder at this call): the menu's dialogs that
+ * save the picture or the points open in its folder and propose its name
+ * with the type's extension ("/data/run 7.list": the folder "/data", the
+ * name "run 7.png", "run 7.svg" or "run 7.csv"). NULL or "" for none: the
+ * dialogs open in the current folder and propose 그래프.png (.svg, .csv).
+ * 0; PLATFORM_ERR_TEXT for a path that is not code page 949, and the
+ * look-up's failures as NewGraphMenuItem's. */
+PLATFORM_API int SetGraphDataFile(int panel, int control, const char *path);
 
 /* ---- Popups ----------------------------------------------------------- */
 

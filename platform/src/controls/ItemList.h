@@ -1,11 +1,15 @@
 // What the kinds of controls that hold a list of items share: each item
-// has a label and an int value, addressed by its index from 0.
+// has a label and an int value, addressed by its index from 0, and may be
+// drawn dimmed and carry a tooltip.
 #pragma once
 
 #include "Control.h"
 #include "Text.h"
 
 #include <QAbstractItemModel>
+#include <QBrush>
+#include <QPalette>
+#include <QWidget>
 
 namespace platform {
 
@@ -36,11 +40,32 @@ public:
         return PLATFORM_OK;
     }
 
+    // Dimmed, the label takes the colour of a disabled control's text; the
+    // item stays enabled, so it is chosen and ticked as any other.
+    int setItemDimmed(int index, bool dimmed) override
+    {
+        const QBrush grey = widget()->palette().brush(QPalette::Disabled, QPalette::Text);
+        return setItemData(index, dimmed ? QVariant(grey) : QVariant(), Qt::ForegroundRole);
+    }
+
+    int setItemTooltip(int index, const QString &text) override
+    {
+        return setItemData(index, text.isEmpty() ? QVariant() : QVariant(text), Qt::ToolTipRole);
+    }
+
 protected:
     // The items; values are kept in Qt::UserRole.
     virtual QAbstractItemModel *model() const = 0;
     int items() const { return model()->rowCount(); }
     bool inRange(int index) const { return index >= 0 && index < items(); }
+    // An invalid `value` takes the role's data away.
+    int setItemData(int index, const QVariant &value, Qt::ItemDataRole role)
+    {
+        if (!inRange(index))
+            return PLATFORM_ERR_INDEX;
+        model()->setData(model()->index(index, 0), value, role);
+        return PLATFORM_OK;
+    }
     // Where an insertion at `index` goes (-1 appends), or -1 when outside.
     int insertionPoint(int index) const
     {

@@ -3,7 +3,8 @@
 // changed) and a commit. Stepping through the closed ring (arrow keys,
 // Home, End, Page keys, a typed letter, the wheel) delivers only the value
 // change: a person passing over items has chosen none of them. Enter on
-// the closed ring commits the item it shows.
+// the closed ring commits the item it shows. The closed ring's tooltip is
+// its current item's.
 #include "ItemList.h"
 
 #include <QComboBox>
@@ -58,6 +59,11 @@ public:
             if (combo_->currentIndex() >= 0)
                 fire(EVENT_COMMIT);
         };
+        const auto showItemTooltip = [this] {
+            combo_->setToolTip(combo_->currentData(Qt::ToolTipRole).toString());
+        };
+        QObject::connect(combo_, &QComboBox::currentIndexChanged, combo_, showItemTooltip);
+        QObject::connect(combo_->model(), &QAbstractItemModel::dataChanged, combo_, showItemTooltip);
     }
 
     QWidget *widget() const override { return combo_; }

@@ -1,7 +1,9 @@
 // The graph's context menu: reset the view, copy or save the picture, and
-// the mouse and key bindings. Saving writes a new file beside the target
-// and renames it over, so an existing picture is never lost half-way.
+// the mouse and key bindings, then the program's own entries. Saving
+// writes a new file beside the target and renames it over, so an existing
+// picture is never lost half-way.
 #include "GraphExport.h"
+#include "GraphMenu.h"
 #include "GraphWidget.h"
 #include "Language.h"
 #include "Popups.h"
@@ -15,6 +17,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include <QRawFont>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -146,6 +150,30 @@ std::string ansiSay(const char *korean, const char *english)
     return toAnsi(say(korean, english)).value_or(std::string());
 }
 
+// Where a save dialog starts (code page 949): the folder of the program's
+// data file and its name with the type's extension, "run 7.list" giving
+// "run 7.png"; without a data file, the current folder and 그래프.png.
+struct SaveProposal {
+    std::string folder; // empty: the current folder
+    std::string name;
+};
+
+SaveProposal saveProposal(const GraphWidget &graph, const char *extension)
+{
+    const QString data = graph.dataFile();
+    const std::string fallback = ansiSay("그래프", "graph") + extension;
+    if (data.isEmpty())
+        return {{}, fallback};
+    const QFileInfo file(data);
+    // Only the last extension goes ("a.tar.gz" gives "a.tar"); a name's
+    // leading dot begins none.
+    QString stem = file.fileName();
+    if (const qsizetype dot = stem.lastIndexOf(QLatin1Char('.')); dot > 0)
+        stem.truncate(dot);
+    const std::optional<std::string> name = toAnsi(stem + QLatin1String(extension));
+    return {toAnsi(file.absolutePath()).value_or(std::string()), stem.isEmpty() || !name ? fallback : *name};
+}
+
 // Whether the folder of a code page 949 path exists.
 bool folderExists(const char *cp949Path)
 {
@@ -200,9 +228,9 @@ void savePictureAs(GraphWidget &graph, PictureFormat format)
     const std::string title = png ? ansiSay("그림을 PNG로 저장", "Save picture as PNG")
                                   : ansiSay("그림을 SVG로 저장", "Save picture as SVG");
     // The dialog gives the name the type's extension.
-    const std::string proposedName = ansiSay("그래프", "graph") + (png ? ".png" : ".svg");
-    const int chosen = FileSelectPopup("", proposedName.c_str(), png ? "*.png" : "*.svg", title.c_str(),
-                                       VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
+    const SaveProposal proposal = saveProposal(graph, png ? ".png" : ".svg");
+    const int chosen = FileSelectPopup(proposal.folder.c_str(), proposal.name.c_str(), png ? "*.png" : "*.svg",
+                                       title.c_str(), VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
     if (chosen <= VAL_NO_FILE_SELECTED || !*path || !alive)
         return;
     const QByteArray bytes = pictureFile(graph, *size, format);
@@ -258,8 +286,9 @@ void savePointsAs(GraphWidget &graph)
     const QPointer<GraphWidget> alive(&graph);
     char path[MAX_PATHNAME_LEN] = {};
     const std::string title = ansiSay("점을 CSV로 저장", "Save points as CSV");
-    const std::string proposedName = ansiSay("그래프", "graph") + ".csv";
-    const int chosen = FileSelectPopup("", proposedName.c_str(), "*.csv", title.c_str(), VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
+    const SaveProposal proposal = saveProposal(graph, ".csv");
+    const int chosen = FileSelectPopup(proposal.folder.c_str(), proposal.name.c_str(), "*.csv", title.c_str(),
+                                       VAL_SAVE_BUTTON, 0, 1, 1, 1, path);
     if (chosen <= VAL_NO_FILE_SELECTED || !*path || !alive)
         return;
     errno = 0;
@@ -285,11 +314,51 @@ void showHelp()
 }
 
 const QString kMenuName = QStringLiteral("graphMenu");
+const QString kProgramEntry = QStringLiteral("graphProgramEntry");
+const QString kProgramSeparator = QStringLiteral("graphProgramSeparator");
+
+QMenu *existingMenu(const GraphWidget &graph)
+{
+    return graph.findChild<QMenu *>(kMenuName, Qt::FindDirectChildrenOnly);
+}
+
+// The program's entries, children of the graph in the order they were
+// added; none is ever taken away, so an entry's number is its place.
+QList<QAction *> programEntries(const GraphWidget &graph)
+{
+    return graph.findChildren<QAction *>(kProgramEntry, Qt::FindDirectChildrenOnly);
+}
+
+// The separator above the program's entries shows while one of them does.
+void showProgramSeparator(const GraphWidget &graph)
+{
+    QMenu *menu = existingMenu(graph);
+    QAction *separator = menu ? menu->findChild<QAction *>(kProgramSeparator, Qt::FindDirectChildrenOnly) : nullptr;
+    if (!separator)
+        return;
+    const QList<QAction *> entries = programEntries(graph);
+    separator->setVisible(std::any_of(entries.begin(), entries.end(), [](QAction *a) { return a->isVisible(); }));
+}
+
+// A program's label as a menu shows it as given: a doubled '&' shows, a
+// single one would mark a key.
+QString entryText(const QString &label)
+{
+    return QString(label).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// A program's entry at the menu's end, the first one below a separator.
+void appendProgramEntry(QMenu &menu, QAction *entry)
+{
+    if (!menu.findChild<QAction *>(kProgramSeparator, Qt::FindDirectChildrenOnly))
+        menu.addSeparator()->setObjectName(kProgramSeparator);
+    menu.addAction(entry);
+}
 
 // The menu and its actions, children of the graph, made on first use.
 QMenu *menuOf(GraphWidget *graph)
 {
-    if (auto *menu = graph->findChild<QMenu *>(kMenuName, Qt::FindDirectChildrenOnly))
+    if (QMenu *menu = existingMenu(*graph))
         return menu;
     auto *menu = new QMenu(graph);
     menu->setObjectName(kMenuName);
@@ -324,10 +393,43 @@ QMenu *menuOf(GraphWidget *graph)
         cursors->setChecked(graph->cursorsShown());
         statistics->setChecked(graph->statisticsShown());
     });
+    for (QAction *entry : programEntries(*graph))
+        appendProgramEntry(*menu, entry);
+    showProgramSeparator(*graph);
     return menu;
 }
 
 } // namespace
+
+int addProgramEntry(GraphWidget &graph, const QString &label, std::function<void(int)> chosen)
+{
+    const int number = static_cast<int>(programEntries(graph).size()) + 1;
+    auto *entry = new QAction(entryText(label), &graph);
+    entry->setObjectName(kProgramEntry);
+    QObject::connect(entry, &QAction::triggered, &graph, [graph = &graph, number, chosen = std::move(chosen)] {
+        // Not inside the menu's handling of the click: the program may open
+        // a popup or discard the graph's panel, menu and all.
+        QMetaObject::invokeMethod(graph, [number, chosen] { chosen(number); }, Qt::QueuedConnection);
+    });
+    if (QMenu *menu = existingMenu(graph))
+        appendProgramEntry(*menu, entry);
+    showProgramSeparator(graph);
+    return number;
+}
+
+bool setProgramEntry(GraphWidget &graph, int entry, const QString *label, MenuEntryState state)
+{
+    const QList<QAction *> entries = programEntries(graph);
+    if (entry < 1 || entry > entries.size())
+        return false;
+    QAction *action = entries[entry - 1];
+    if (label)
+        action->setText(entryText(*label));
+    action->setVisible(state != MenuEntryState::Hidden);
+    action->setEnabled(state == MenuEntryState::Shown);
+    showProgramSeparator(graph);
+    return true;
+}
 
 QByteArray pictureFile(GraphWidget &graph, QSize size, PictureFormat format)
 {

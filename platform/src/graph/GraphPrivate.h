@@ -55,6 +55,7 @@ struct GraphWidget::Private {
     // Counts changes to the points of any plot.
     std::uint64_t dataVersion = 0;
     QSize pictureSize;
+    QString dataFile;
     bool reduce = true;
     bool levelOfDetail = true;
     Measure measure;

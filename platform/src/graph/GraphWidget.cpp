@@ -20,11 +20,14 @@
 //   GraphCursors     the measurement cursors and the box of what they and
 //                    the statistics measure
 //   GraphPoints      the visible points as text, for the clipboard and CSV
-//   GraphMenu        the context menu: copying and saving pictures and points
-// This file holds the program's settings: scaling, colours, title.
+//   GraphMenu        the context menu: copying and saving pictures and points,
+//                    and the program's own entries
+// This file holds the program's settings: scaling, colours, title, the
+// data file the save dialogs start from.
 
 #include "GraphPrivate.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 namespace platform {
@@ -129,5 +132,13 @@ QSize GraphWidget::sizeHint() const
 void GraphWidget::setPictureSize(QSize size) { d->pictureSize = size; }
 
 QSize GraphWidget::pictureSize() const { return d->pictureSize; }
+
+void GraphWidget::setDataFile(const QString &path)
+{
+    // Taken from the folder current now: the program may change it later.
+    d->dataFile = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+QString GraphWidget::dataFile() const { return d->dataFile; }
 
 } // namespace platform

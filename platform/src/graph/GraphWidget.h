@@ -250,6 +250,13 @@ public:
     // (or set); invalid until then, when the graph's own size is proposed.
     void setPictureSize(QSize size);
     QSize pictureSize() const;
+    // The file the program's data come from: the menu's save dialogs open
+    // in its folder and propose its name with the type's extension (for
+    // "/data/run 7.list": "/data" and "run 7.png"); a relative path is
+    // taken from the folder current at the call. Empty for none: the
+    // current folder and 그래프.png.
+    void setDataFile(const QString &path);
+    QString dataFile() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
