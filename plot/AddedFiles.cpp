@@ -90,6 +90,8 @@ void refillList()
         const Added &a = *g_added[i];
         const std::string label = besideFileLabel(a.name, a.read ? "" : " (읽기 전)", width);
         InsertListItem(panelHandle, PANEL_ADDED, -1, label.c_str(), a.key);
+        // A name shortened in the middle: the whole path where the pointer rests.
+        SetListItemTooltip(panelHandle, PANEL_ADDED, static_cast<int>(i), a.path.c_str());
         const bool off = std::find(unticked.begin(), unticked.end(), a.key) != unticked.end();
         CheckListItem(panelHandle, PANEL_ADDED, static_cast<int>(i), off ? 0 : 1);
     }

@@ -128,14 +128,26 @@ void nameDrawn(const quenfy::DrawnPlots &drawn)
 // The files a person chose to read line by line.
 std::vector<std::string> g_byLine;
 
+// The graph's menu entry that offers the same as the button.
+int g_byLineItem = 0;
+
+void rereadFromMenu(int, int, int, void *)
+{
+    Reread_Quenfy_Other_Way(&qfydata);
+}
+
 // Beside a warning of records across lines, the offer to read the file
-// line by line; read so, the offer to read it the usual way again.
+// line by line (the button, and the graph's menu); read so, the offer to
+// read it the usual way again.
 void offerByLine(const quenfy::LoadReport &report)
 {
     const bool shown = report.byLine || quenfy::mixedLineLayout(report);
     const char *label = report.byLine ? "원래대로 다시 읽기" : "줄 단위로 다시 읽기";
     SetCtrlAttribute(panelHandle, PANEL_BYLINE, ATTR_LABEL_TEXT, reinterpret_cast<intptr_t>(label));
     SetCtrlAttribute(panelHandle, PANEL_BYLINE, ATTR_VISIBLE, shown ? 1 : 0);
+    if (g_byLineItem > 0)
+        SetGraphMenuItem(panelHandle, PANEL_GRAPH, g_byLineItem, label,
+                         shown ? VAL_MENU_ITEM_SHOWN : VAL_MENU_ITEM_HIDDEN);
 }
 
 // The loaded file's report from now on, and what it offers.
@@ -204,6 +216,10 @@ int Initialize_Plot_Quenfy_Before_DisplayPanel(void)
     EnableDragAndDrop(panelHandle);
     SetCtrlAttribute(panelHandle, PANEL_CANCEL, ATTR_VISIBLE, 0);
     SetCtrlAttribute(panelHandle, PANEL_BYLINE, ATTR_VISIBLE, 0);
+    g_byLineItem = NewGraphMenuItem(panelHandle, PANEL_GRAPH, "줄 단위로 다시 읽기", rereadFromMenu, nullptr);
+    if (g_byLineItem > 0)
+        SetGraphMenuItem(panelHandle, PANEL_GRAPH, g_byLineItem, nullptr, VAL_MENU_ITEM_HIDDEN);
+    SetGraphDataFile(panelHandle, PANEL_GRAPH, nullptr);
     // A start after an earlier one in the same process (the program's entry
     // run again) releases the store that one set up; the first finds none.
     Finish_Quenfy_Data(&qfydata);
@@ -300,6 +316,8 @@ void Process_Quenfy_Data(QFYDATA *data, const char *path, int index)
     quenfy::refillCompareList(data);
     ++g_loads;
     g_loaded.path = path;
+    // The graph's save dialogs start at the data file, proposing its name.
+    SetGraphDataFile(panelHandle, PANEL_GRAPH, path);
     takeReport(report);
     quenfy::protectLoadedFiles();
     showStatus(loadStatus(data));

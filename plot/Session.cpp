@@ -72,8 +72,13 @@ std::string recentLabel(const std::string &path)
 void fillRecentRing()
 {
     DeleteListItem(panelHandle, PANEL_RECENT, 0, -1);
-    for (std::size_t i = 0; i < g_settings.recent.size(); ++i)
-        InsertListItem(panelHandle, PANEL_RECENT, -1, recentLabel(g_settings.recent[i]).c_str(), static_cast<int>(i));
+    for (std::size_t i = 0; i < g_settings.recent.size(); ++i) {
+        const std::string &path = g_settings.recent[i];
+        InsertListItem(panelHandle, PANEL_RECENT, -1, recentLabel(path).c_str(), static_cast<int>(i));
+        // A file that is gone is greyed, and its whole path is the tooltip.
+        SetListItemDimmed(panelHandle, PANEL_RECENT, static_cast<int>(i), AnsiExists(path.c_str()) ? 0 : 1);
+        SetListItemTooltip(panelHandle, PANEL_RECENT, static_cast<int>(i), path.c_str());
+    }
 }
 
 void write()

@@ -582,9 +582,13 @@ protected:
 TEST_F(ListItems, DimmedItemsLookGreyedAndAreStillChosen)
 {
     ring->showPopup();
+    g_ctrlEvents.clear();
     for (const Kind &k : kinds()) {
         SCOPED_TRACE(k.name);
         ASSERT_EQ(SetListItemDimmed(panel, k.control, 1, 1), 0);
+        ASSERT_EQ(SetListItemTooltip(panel, k.control, 1, "t"), 0);
+        // A look changed is no tick nor pick: the program hears nothing.
+        EXPECT_TRUE(eventsOf(k.control).empty());
         const QPalette palette = k.view->palette();
         EXPECT_EQ(k.view->model()->index(1, 0).data(Qt::ForegroundRole).value<QBrush>().color(),
                   palette.color(QPalette::Disabled, QPalette::Text));

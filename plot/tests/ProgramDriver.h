@@ -86,14 +86,21 @@ inline void tickCompare(int row)
     QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
 }
 
-// The graph's picture saved as PNG from its menu, its dialogs answered.
-inline void savePicture(const std::string &path, int width, int height)
+// The graph's menu, opened as a right click opens it; null when none shows.
+inline QMenu *openGraphMenu()
 {
     auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
     const QPoint at = graph->rect().center();
     QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
     QApplication::sendEvent(graph, &menuEvent);
-    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+// The graph's picture saved as PNG from its menu, its dialogs answered.
+inline void savePicture(const std::string &path, int width, int height)
+{
+    auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+    if (QMenu *menu = openGraphMenu())
         menu->close();
     platform::testing::PopupAnswerer answerer;
     answerer.chooseSize = [&](const platform::testing::PopupRecord &) { return std::pair(width, height); };

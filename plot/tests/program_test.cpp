@@ -528,6 +528,19 @@ TEST_F(ProgramTest, AMisalignedFileIsReadAgainLineByLineAndRemembered)
         ASSERT_FALSE(plots().empty());
         EXPECT_EQ(plots()[0].y, (std::vector<double>{20, 21, 22}));
         EXPECT_EQ(button()->text(), QString::fromUtf8("원래대로 다시 읽기"));
+        // The graph's menu offers the same, and does it.
+        QMenu *menu = openGraphMenu();
+        ASSERT_NE(menu, nullptr);
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QString::fromUtf8("원래대로 다시 읽기") && a->isVisible())
+                entry = a;
+        ASSERT_NE(entry, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return selectorLabels().size() == 4; }, 2000));
+        EXPECT_EQ(button()->text(), QString::fromUtf8("줄 단위로 다시 읽기"));
+        QTest::mouseClick(button(), Qt::LeftButton);
+        EXPECT_EQ(selectorLabels(), (std::vector<std::string>{"1", "2"}));
     });
     runProgram([&] {
         typePath(file);
@@ -541,6 +554,11 @@ TEST_F(ProgramTest, AMisalignedFileIsReadAgainLineByLineAndRemembered)
         typePath(write("plain.list", "0 1 1\n1 1 2\n"));
         pressPlot();
         EXPECT_FALSE(button()->isVisible()) << "nothing to offer without a warning";
+        QMenu *menu = openGraphMenu();
+        ASSERT_NE(menu, nullptr);
+        for (QAction *a : menu->actions())
+            EXPECT_FALSE(a->text().contains(QString::fromUtf8("다시 읽기")) && a->isVisible());
+        menu->close();
     });
 }
 
@@ -923,6 +941,10 @@ TEST_F(ProgramTest, TheLastSessionIsRestoredAtTheNextStart)
         typePath(b);
         pressPlot();
         EXPECT_EQ(recentLabels()[1], "a.list  (" + dir + "/)  [없는 파일: 고르면 목록에서 뺍니다]");
+        QAbstractItemModel *recent = control<QComboBox>(PANEL_RECENT)->model();
+        EXPECT_TRUE(recent->index(1, 0).data(Qt::ForegroundRole).isValid()) << "greyed";
+        EXPECT_FALSE(recent->index(0, 0).data(Qt::ForegroundRole).isValid());
+        EXPECT_EQ(recent->index(1, 0).data(Qt::ToolTipRole).toString().toStdString(), a);
         pickRecent(1);
         EXPECT_EQ(statusShown(), "파일을 열 수 없습니다: 그런 파일이 없습니다 (\"" + a + "\"). 그래프는 바뀌지 않았습니다.");
         EXPECT_EQ(selectorLabels(), std::vector<std::string>{"7"});
@@ -1626,10 +1648,7 @@ TEST_F(ProgramTest, TheGraphsSavesNeverReplaceALoadedFile)
     // messages shown.
     const auto save = [](const char *action, const std::string &path) {
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
-        const QPoint at = graph->rect().center();
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, graph->mapToGlobal(at));
-        QApplication::sendEvent(graph, &menuEvent);
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+        if (QMenu *menu = openGraphMenu())
             menu->close();
         platform::testing::PopupAnswerer answerer;
         answerer.chooseSize = [](const platform::testing::PopupRecord &) { return std::pair(200, 100); };
@@ -1664,6 +1683,19 @@ TEST_F(ProgramTest, TheGraphsSavesNeverReplaceALoadedFile)
         }
         EXPECT_EQ(content(main), "0 1 0\n1 1 1\n");
         EXPECT_EQ(content(beside), "0 1 5\n1 1 6\n");
+        // The save dialogs start at the data file, proposing its name.
+        {
+            auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
+            platform::testing::PopupAnswerer looking; // cancels
+            platform::testing::setPopupAnswerer(&looking);
+            if (auto *entry = graph->findChild<QAction *>(QStringLiteral("graphSavePng")))
+                entry->trigger();
+            platform::testing::setPopupAnswerer(nullptr);
+            ASSERT_FALSE(looking.popups.empty());
+            const auto &dialog = looking.popups.back();
+            EXPECT_EQ(dialog.directory, dir);
+            EXPECT_EQ(dialog.defaultName, "run.png");
+        }
         // Neither is loaded any more: a save may take their names.
         typePath(other);
         pressPlot();

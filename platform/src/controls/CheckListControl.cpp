@@ -17,7 +17,8 @@ public:
         list_->setSelectionMode(QAbstractItemView::SingleSelection);
         place(list_);
         QObject::connect(list_, &QListWidget::itemChanged, list_, [this](QListWidgetItem *item) {
-            fire(EVENT_COMMIT, list_->row(item));
+            if (!lookChanging_)
+                fire(EVENT_COMMIT, list_->row(item));
         });
     }
 

@@ -63,9 +63,14 @@ protected:
     {
         if (!inRange(index))
             return PLATFORM_ERR_INDEX;
+        lookChanging_ = true;
         model()->setData(model()->index(index, 0), value, role);
+        lookChanging_ = false;
         return PLATFORM_OK;
     }
+    // While an item's look (its colour, its tooltip) changes: no value or
+    // tick of it does, and nothing is to be told to the program.
+    bool lookChanging_ = false;
     // Where an insertion at `index` goes (-1 appends), or -1 when outside.
     int insertionPoint(int index) const
     {
