@@ -4,6 +4,7 @@
 #include "AddedFiles.h"
 #include "Compare.h"
 #include "Plot_Quenfy_common.h"
+#include "TextCodes.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 
@@ -60,7 +61,7 @@ std::string recentLabel(const std::string &path)
     if (slash == std::string::npos)
         return path;
     std::string label = path.substr(slash + 1) + "  (" + path.substr(0, slash + 1) + ")";
-    return label.size() < 256 ? label : label.substr(0, 255);
+    return label.substr(0, wholeCharsWithin(label, 255));
 }
 
 void fillRecentRing()
