@@ -27,11 +27,13 @@ void putUnit(uint16_t unit, FILE *stream)
 
 // The text as 16-bit units, as the conversion of the system's code page
 // gives them. A text that does not convert as a whole is converted
-// character by character, and a byte that starts no character becomes
-// U+FFFD, so nothing of the text is silently lost.
+// character by character, and a byte that starts no character (or an
+// escaped byte, which is none) becomes U+FFFD, so nothing of the text is
+// silently lost.
 std::vector<uint16_t> unitsOf(std::string_view text)
 {
-    // One code page 949 character, of one byte or two, is one unit.
+    // One code page 949 character, of one byte or two, is one unit; an
+    // escaped one (AnsiFiles.h) two at most, in its seven bytes.
     std::vector<uint16_t> units(text.size() + 1);
     const std::string whole(text);
     const int n = AnsiToUtf16(whole.c_str(), units.data(), units.size());
@@ -40,19 +42,21 @@ std::vector<uint16_t> unitsOf(std::string_view text)
         return units;
     }
     units.clear();
-    while (!text.empty()) {
-        const auto lead = static_cast<unsigned char>(text[0]);
-        size_t length = lead >= 0x81 && lead <= 0xFE && text.size() >= 2 ? 2 : 1;
-        char piece[3] = {text[0], length == 2 ? text[1] : '\0', '\0'};
+    for (size_t at = 0; at < whole.size();) {
+        // A NUL inside the text is a byte of its own.
+        size_t length = std::max<size_t>(1, static_cast<size_t>(AnsiCharLength(whole.c_str() + at)));
+        const std::string piece = whole.substr(at, length);
         uint16_t out[3];
-        const int got = AnsiToUtf16(piece, out, 3);
-        if (got == 1) {
-            units.push_back(out[0]);
+        const int got = AnsiToUtf16(piece.c_str(), out, 3);
+        if (got >= 1) {
+            units.insert(units.end(), out, out + got);
         } else {
+            // An escape is one mark; a lead byte that pairs with no byte
+            // leaves the next to start a character of its own.
             units.push_back(kReplacementUnit);
-            length = 1;
+            length = piece[0] == '\xFF' ? length : 1;
         }
-        text.remove_prefix(length);
+        at += length;
     }
     return units;
 }

@@ -1,7 +1,9 @@
 // Cutting code page 949 texts to a byte limit without splitting a
-// double-byte character. Internal to the library.
+// double-byte character or an escape. Internal to the library.
 #ifndef OSTREL_WHOLECHARS_H
 #define OSTREL_WHOLECHARS_H
+
+#include "platform/AnsiFiles.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,16 +12,14 @@ namespace ostrel {
 
 // The length of the longest start of `text` that has at most `limit`
 // bytes and ends after a whole character: a lead byte (0x81 to 0xFE)
-// and the byte after it go together.
+// and the byte after it go together, and so do the bytes of an escape of
+// a character code page 949 lacks (AnsiFiles.h).
 inline size_t wholeCharsWithin(const char *text, size_t limit)
 {
     size_t at = 0;
     for (;;) {
-        const unsigned char byte = static_cast<unsigned char>(text[at]);
-        if (byte == 0)
-            return at;
-        const size_t step = byte >= 0x81 && byte <= 0xFE && text[at + 1] != '\0' ? 2 : 1;
-        if (at + step > limit)
+        const size_t step = static_cast<size_t>(AnsiCharLength(text + at));
+        if (step == 0 || at + step > limit)
             return at;
         at += step;
     }

@@ -341,7 +341,7 @@ ExportArguments parseExportArguments(int argc, char *argv[])
     }
     const auto outAnsi = ansiOf(out);
     if (!outAnsi) {
-        result.error = "저장할 파일의 이름을 한글 코드(949)로 쓸 수 없습니다";
+        result.error = "저장할 파일의 이름을 변환하지 못했습니다 (문자 코드 변환을 쓸 수 없습니다)";
         return result;
     }
     r.out = *outAnsi;
@@ -370,7 +370,7 @@ ExportArguments parseExportArguments(int argc, char *argv[])
         // Given as a file:// address or in quotes by a launcher: its path.
         const auto file = ansiOf(given);
         if (!file) {
-            result.error = "데이터 파일의 이름을 한글 코드(949)로 쓸 수 없습니다";
+            result.error = "데이터 파일의 이름을 변환하지 못했습니다 (문자 코드 변환을 쓸 수 없습니다)";
             return result;
         }
         const std::string path = plainPath(*file);

@@ -49,8 +49,7 @@ int hexDigit(unsigned char c)
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// The path of a file:// address, or nullopt when it names no local path
-// code page 949 can write.
+// The path of a file:// address, or nullopt when it names no local path.
 std::optional<std::string> addressPath(const std::string &address)
 {
     // A Hangul name may stand in the address unencoded: it is code page
@@ -135,6 +134,32 @@ std::string plainPath(const std::string &text)
     if (startsWithNoCase(t, "file://"))
         return addressPath(t).value_or(t);
     return t;
+}
+
+std::optional<std::string> addressedPath(const std::string &text)
+{
+    return startsWithNoCase(text, "file://") ? addressPath(text) : std::nullopt;
+}
+
+std::string fileAddress(const std::string &path)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t length = static_cast<std::size_t>(AnsiCharLength(path.c_str() + at));
+        const unsigned char c = static_cast<unsigned char>(path[at]);
+        if (length == 4 && c == 0xFF) {
+            out += "%" + path.substr(at + 2, 2); // an escaped byte: 0xFF, 'X', its two digits
+        } else if (length == 1 && (c <= ' ' || c == '%' || c == 0x7F)) {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 0xF];
+        } else {
+            out += path.substr(at, length);
+        }
+        at += length;
+    }
+    return out;
 }
 
 std::string absolutePath(const std::string &path)

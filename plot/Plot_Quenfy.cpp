@@ -168,7 +168,7 @@ static std::string fileArgument(int argc, char *argv[], std::string &why)
         // Given as a file:// address or in quotes by a launcher: its path.
         const auto ansi = quenfy::ansiOf(argv[i]);
         if (!ansi) {
-            why = "파일 이름에 한글 코드(949)로 쓸 수 없는 글자가 있어 열지 않았습니다";
+            why = "파일 이름을 변환하지 못해 열지 않았습니다 (문자 코드 변환을 쓸 수 없습니다)";
             return {};
         }
         const std::string plain = quenfy::plainPath(*ansi);

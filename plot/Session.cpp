@@ -4,6 +4,7 @@
 #include "AddedFiles.h"
 #include "Compare.h"
 #include "Plot_Quenfy_common.h"
+#include "TextCodes.h"
 #include "platform/AnsiFiles.h"
 #include "platform/Platform.h"
 
@@ -65,7 +66,7 @@ std::string recentLabel(const std::string &path)
     std::string label = path.substr(slash + 1) + "  (" + path.substr(0, slash + 1) + ")";
     // A file that is gone says so before anything else is cut.
     const std::string gone = AnsiExists(path.c_str()) ? "" : "  [없는 파일: 고르면 목록에서 뺍니다]";
-    label = label.substr(0, 255 - std::min<std::size_t>(gone.size(), 255));
+    label = label.substr(0, wholeCharsWithin(label, 255 - std::min<std::size_t>(gone.size(), 255)));
     return label + gone;
 }
 

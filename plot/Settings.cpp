@@ -44,14 +44,7 @@ std::string shortened(const std::string &value)
     constexpr std::size_t kMost = 40;
     if (value.size() <= kMost)
         return value;
-    std::size_t end = 0;
-    while (end < value.size()) {
-        const std::size_t next = end + (static_cast<unsigned char>(value[end]) >= 0x81 ? 2 : 1);
-        if (next > kMost)
-            break;
-        end = next;
-    }
-    return value.substr(0, end) + "...";
+    return value.substr(0, wholeCharsWithin(value, kMost)) + "...";
 }
 
 using Ini = std::unique_ptr<PlatformIniObject, decltype(&Ini_Dispose)>;
@@ -79,24 +72,36 @@ bool validUtf8(std::string_view text)
     return true;
 }
 
-// A text of the settings file as the program holds it (code page 949).
-// The file is UTF-8, so that a person can read and edit it; files written
-// before were code page 949, and a text that is no UTF-8 is read so.
-// Hangul in code page 949 is next to never well-formed UTF-8. Nothing when
-// the text is UTF-8 that code page 949 cannot hold, or neither form.
+// A path of the settings file as the program holds it (code page 949,
+// what it lacks escaped). The file is UTF-8, so that a person can read and
+// edit it; files written before were code page 949, and a text that is no
+// UTF-8 is read so. Hangul in code page 949 is next to never well-formed
+// UTF-8. A file:// address is the path it names (see toFile), in either
+// form, so that a path read always reads back the same once written.
+// Nothing when the text is in neither form.
 std::optional<std::string> fromFile(const std::string &text)
 {
-    if (validUtf8(text))
-        return ansiOf(text);
-    if (utf8Of(text))
-        return text;
-    return std::nullopt;
+    const std::optional<std::string> ansi = validUtf8(text) ? ansiOf(text)
+                                            : utf8Of(text)  ? std::optional<std::string>(text)
+                                                            : std::nullopt;
+    if (!ansi)
+        return std::nullopt;
+    return addressedPath(*ansi).value_or(*ansi);
 }
 
-// A text as the settings file holds it: UTF-8.
+// A path as the settings file holds it: UTF-8, the name as the file
+// system spells it. A name whose bytes are no UTF-8 is kept as its file://
+// address, where those bytes are percent-encoded: the file stays UTF-8,
+// and a byte that is no UTF-8 is never read as code page 949 of an
+// earlier file. An absolute path never starts as an address does; a
+// relative one (kept so when its absolute path is too long) has no
+// address and is written as its bytes.
 std::string toFile(const std::string &ansi)
 {
-    return utf8Of(ansi).value_or(std::string());
+    const auto utf8 = utf8Of(ansi);
+    if (!utf8 || validUtf8(*utf8) || ansi.rfind('/', 0) != 0)
+        return utf8.value_or(std::string());
+    return utf8Of(fileAddress(ansi)).value_or(std::string());
 }
 
 // Reads values and notes the name of each that was missing or wrong.

@@ -11,9 +11,9 @@
 
 namespace quenfy {
 
-// Nothing when the text cannot be converted. A code page 949 character
-// takes at most three bytes in UTF-8, and a UTF-8 one at most as many in
-// code page 949.
+// Nothing when the text is no code page 949 text. A code page 949
+// character takes at most three bytes in UTF-8, and an escape (AnsiFiles.h)
+// fewer than its own.
 inline std::optional<std::string> utf8Of(std::string_view ansi)
 {
     const std::string in(ansi);
@@ -25,15 +25,32 @@ inline std::optional<std::string> utf8Of(std::string_view ansi)
     return out;
 }
 
+// Every text converts: what code page 949 lacks comes escaped, in at most
+// four bytes for each byte of UTF-8. Nothing only when the system has no
+// conversion.
 inline std::optional<std::string> ansiOf(std::string_view utf8)
 {
     const std::string in(utf8);
-    std::string out(in.size() + 1, '\0');
+    std::string out(in.size() * 4 + 1, '\0');
     const int n = Utf8ToAnsi(in.c_str(), out.data(), out.size());
     if (n < 0)
         return std::nullopt;
     out.resize(static_cast<size_t>(n));
     return out;
+}
+
+// The length of the longest start of `text` of at most `most` bytes that
+// ends after a whole character: a double-byte one, or an escape.
+inline std::size_t wholeCharsWithin(const std::string &text, std::size_t most)
+{
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t next = end + static_cast<std::size_t>(AnsiCharLength(text.c_str() + end));
+        if (next > most || next == end)
+            break;
+        end = next;
+    }
+    return end;
 }
 
 // Prints a code page 949 text where a terminal, which speaks UTF-8, shows

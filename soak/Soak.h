@@ -33,9 +33,9 @@ bool parseOptions(int argc, char **argv, Options &options);
 
 // The files a run drops, types and picks in dialogs: good, malformed,
 // empty, huge and Hangul-named ".list" files, other files, folders, names
-// that cannot be taken (outside code page 949, paths too long), and files
-// that are no regular files (a named pipe, a socket, a device, one of
-// /proc). The logger's file ("growing.list") is among them.
+// code page 949 cannot spell (escaped on their way), paths too long, and
+// files that are no regular files (a named pipe, a socket, a device, one
+// of /proc). The logger's file ("growing.list") is among them.
 // Made in `dir`, which is emptied first. Gives them in a fixed order.
 QStringList makeFiles(const QString &dir, long long hugeRecords);
 

@@ -265,10 +265,9 @@ TEST_F(ControlValues, TextBoxSaveThatFailsKeepsTheTarget)
     EXPECT_EQ(ZR_Write_TextBox_to_TextFile(panel, kTextBox, pathOf("no/such/folder.txt").c_str()), 0);
     EXPECT_EQ(ZR_Write_TextBox_to_TextFile(panel, kTextBox, dir_.string().c_str()), 0) << "a folder";
 
-    // A line that code page 949 cannot give back fails the save instead of
-    // writing an empty line in its place. A byte that starts no character
-    // is shown as a replacement character, which code page 949 lacks, just
-    // as a person's emoji would be.
+    // A line that cannot be given back fails the save instead of writing
+    // an empty line, or another text, in its place: a byte that starts no
+    // character is shown as a replacement character but stands for none.
     SetCtrlVal(panel, kTextBox, "\n\xFF");
     EXPECT_EQ(ZR_Write_TextBox_to_TextFile(panel, kTextBox, path.c_str()), 0);
     EXPECT_EQ(readFile<std::string>(path), "old");

@@ -52,6 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExtensionCase{"ends_with_two_backslashes", R"(C:\dir.x\\)", R"(.x\\)"},
         ExtensionCase{"forward_slash_is_ordinary", R"(C:\dir.x/file)", ".x/file"},
         ExtensionCase{"hangul_names", R"(C:\자료\측정 데이터.list)", ".list"},
+        // "협력사 Müller\스텝 응답 – 최종.list", what code page 949 lacks escaped
+        ExtensionCase{"escaped_names", "C:\\협력사 M\xFF" "0000FC" "ller\\스텝 응답 \xFF" "002013" " 최종.list", ".list"},
+        ExtensionCase{"escaped_extension", "a.\xFF" "0000B5", ".\xFF" "0000B5"},
         ExtensionCase{"empty", "", ""},
         ExtensionCase{"only_backslashes", R"(\\\)", ""}),
     [](const auto &info) { return info.param.name; });
@@ -145,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"ends_with_backslash", R"(C:\data\)", R"(C:\data)", R"(C:\data\)", R"(C:\data)"},
         DirectoryCase{"forward_slash_is_ordinary", "C:/data/run.list", "C:/data/run.list", "", ""},
         DirectoryCase{"hangul_names", R"(C:\자료\측정.list)", R"(C:\자료)", R"(C:\자료\)", R"(C:\자료)"},
+        DirectoryCase{"escaped_names", "C:\\M\xFF" "0000FC" "ller\\caf\xFF" "XE9" ".list", "C:\\M\xFF" "0000FC" "ller",
+                      "C:\\M\xFF" "0000FC" "ller\\", "C:\\M\xFF" "0000FC" "ller"},
         DirectoryCase{"empty", "", "", "", ""}),
     [](const auto &info) { return info.param.name; });
 
@@ -189,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ends_with_backslash", R"(C:\data\)", ""},
                       NameCase{"forward_slash_is_ordinary", "C:/data/run.list", "C:/data/run.list"},
                       NameCase{"hangul_name", R"(D:\측정 데이터.list)", "측정 데이터.list"},
+                      NameCase{"escaped_name", "D:\\M\xFF" "0000FC" "ller\\\xFF" "XE9" " \xFF" "002013.list",
+                               "\xFF" "XE9" " \xFF" "002013.list"},
                       NameCase{"empty", "", ""}),
     [](const auto &info) { return info.param.name; });
 

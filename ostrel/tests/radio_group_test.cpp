@@ -234,6 +234,9 @@ TEST_F(RadioGroup, SelectedLabel)
         {"100 bytes lose one", std::string(100, 'a'), std::string(99, 'a')},
         {"a character across the limit goes whole", std::string(98, 'a') + "가나", std::string(98, 'a')},
         {"a character ending at the limit stays", std::string(97, 'a') + "가나", std::string(97, 'a') + "가"},
+        // Escapes of what code page 949 lacks (ü; a byte that is no UTF-8) are characters too.
+        {"an escape across the limit goes whole", std::string(95, 'a') + "\xFF" "0000FC", std::string(95, 'a')},
+        {"an escape ending at the limit stays", std::string(95, 'a') + "\xFF" "XE9" "b", std::string(95, 'a') + "\xFF" "XE9"},
         {"255 bytes", std::string(255, 'b'), std::string(99, 'b')},
     };
     ZRRadioGroup_Add(&group, kW);

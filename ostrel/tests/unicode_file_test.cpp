@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PutTextCase{"hangul", "가a나", {kGa, 'a', kNa}},
                       PutTextCase{"extension_code", "훕", {kHup}},
                       PutTextCase{"byte_that_starts_no_character", "a\x80" "b", {'a', 0xFFFD, 'b'}},
+                      PutTextCase{"escaped_characters", "M\xFF" "0000FC" "\xFF" "01F600", {'M', 0xFC, 0xD83D, 0xDE00}},
+                      PutTextCase{"escaped_byte_is_one_mark", "\xFF" "XE9" "\xFF" "0000FC" ".", {0xFFFD, 0xFC, '.'}},
                       PutTextCase{"cut_after_1024_units", std::string(1500, 'x'), Units(1024, 'x')},
                       PutTextCase{"hangul_cut_after_1024_units", [] {
                                       std::string t;

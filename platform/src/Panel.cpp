@@ -1,6 +1,7 @@
 #include "Panel.h"
 
 #include "Text.h"
+#include "platform/AnsiFiles.h"
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -11,6 +12,7 @@
 #include <QUrl>
 #include <cstdio>
 #include <sstream>
+#include <string>
 
 namespace platform {
 
@@ -22,6 +24,18 @@ int heldOf(Qt::KeyboardModifiers keys)
 {
     return (keys & Qt::ShiftModifier ? VAL_SHIFT_HELD : 0) | (keys & Qt::ControlModifier ? VAL_CTRL_HELD : 0) |
            (keys & Qt::AltModifier ? VAL_ALT_HELD : 0);
+}
+
+// The bytes of the path a dropped file address names. A name that is no
+// UTF-8 comes percent-encoded, and QUrl::toLocalFile would put U+FFFD in
+// place of its bytes. Another host stands before the path, as
+// toLocalFile gives it ("//host/path").
+std::string droppedPath(const QUrl &url)
+{
+    std::string bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+    if (!url.host().isEmpty())
+        bytes = "//" + url.host().toStdString() + bytes;
+    return bytes;
 }
 } // namespace
 
@@ -68,10 +82,12 @@ protected:
         for (const QUrl &url : event->mimeData()->urls()) {
             if (!url.isLocalFile())
                 continue;
-            auto ansi = toAnsi(url.toLocalFile());
+            const std::string path = droppedPath(url);
+            // What code page 949 lacks comes escaped; a NUL ends every name.
+            auto ansi = path.find('\0') == std::string::npos ? utf8ToCp949(path) : std::nullopt;
             if (!ansi) {
-                std::fprintf(stderr, "Dropped file skipped: its name has characters outside code page 949: %s\n",
-                             qPrintable(url.toLocalFile()));
+                std::fprintf(stderr, "Dropped file skipped: no file has the name %s\n",
+                             url.toEncoded().constData());
                 continue;
             }
             paths.push_back(std::move(*ansi));

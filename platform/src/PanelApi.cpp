@@ -398,13 +398,8 @@ int GetPanelAttribute(int panel, int attribute, void *value)
     switch (attribute) {
     case ATTR_TITLE: {
         // At most 255 bytes: cut before a character that would not fit whole.
-        auto ansi = toAnsi(w->windowTitle()).value_or(std::string());
-        QString title = w->windowTitle();
-        while (ansi.size() > 255) {
-            title.chop(1);
-            ansi = toAnsi(title).value_or(std::string());
-        }
-        copyOut(ansi, static_cast<char *>(value), 256);
+        const auto ansi = toAnsi(withinAnsiBytes(w->windowTitle(), 255));
+        copyOut(ansi.value_or(std::string()), static_cast<char *>(value), 256);
         return PLATFORM_OK;
     }
     case ATTR_VISIBLE: *i = w->isVisible() ? 1 : 0; return PLATFORM_OK;

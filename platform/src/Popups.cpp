@@ -410,12 +410,13 @@ int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
         auto ansi = toAnsi(chosen);
         if (ansi && copyOut(*ansi, path, MAX_PATHNAME_LEN))
             return QFileInfo::exists(chosen) ? VAL_EXISTING_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
-        // The program can only hold paths of 259 code page 949 bytes: say
-        // so and let the user choose again rather than hand back a cut path.
+        // The program can only hold paths of 259 code page 949 bytes (an
+        // escape counts its bytes): say so and let the user choose again
+        // rather than hand back a cut path. A name the dialog gives always
+        // converts; one that would not is refused as no name.
         QMessageBox::warning(&dialog, fromAnsi(title),
                              ansi ? say("경로가 너무 깁니다 (259바이트까지):\n%1", "The path is too long (259 bytes at most):\n%1").arg(chosen)
-                                  : say("이 이름에는 한국어 코드 페이지(CP949)로 쓸 수 없는 문자가 있습니다:\n%1",
-                                        "This name has characters that code page 949 cannot write:\n%1").arg(chosen));
+                                  : say("이 이름은 넘겨줄 수 없습니다:\n%1", "This name cannot be handed on:\n%1").arg(chosen));
     }
 }
 

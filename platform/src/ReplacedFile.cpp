@@ -320,8 +320,10 @@ bool ReplacedFile::open(const char *target, const TempNames &names)
         return false;
     }
     const auto fsName = cp949ToUtf8(target);
-    if (!fsName)
+    if (!fsName) {
+        errno = EILSEQ; // a broken name, as AnsiFopen says of one
         return false;
+    }
     Target found;
     if (!findTarget(*fsName, found))
         return false;

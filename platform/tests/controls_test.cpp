@@ -198,11 +198,12 @@ TEST_F(Controls, TextBoxLineAPersonTypedOutsideCodePage949)
     int count = 0, length = -1;
     GetNumTextBoxLines(panel, kTextBox, &count);
     ASSERT_EQ(count, 2);
-    EXPECT_EQ(GetTextBoxLineLength(panel, kTextBox, 1, &length), PLATFORM_ERR_TEXT);
-    EXPECT_EQ(length, 0);
-    char text[] = "untouched";
-    EXPECT_EQ(GetTextBoxLine(panel, kTextBox, 1, text), PLATFORM_ERR_TEXT);
-    EXPECT_STREQ(text, "");
+    // The emoji comes escaped (AnsiFiles.h), in the bytes the length counts.
+    ASSERT_EQ(GetTextBoxLineLength(panel, kTextBox, 1, &length), 0);
+    EXPECT_EQ(length, 8);
+    char text[9] = "untouch";
+    EXPECT_EQ(GetTextBoxLine(panel, kTextBox, 1, text), 0);
+    EXPECT_STREQ(text, "x\xFF" "01F600");
     EXPECT_FALSE(eventsOf(kTextBox).empty()) << "typing changes the value";
 }
 

@@ -3,6 +3,7 @@
 #include "platform/PlatformTesting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QWheelEvent>
@@ -12,6 +13,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -106,6 +108,19 @@ TEST_F(PanelTest, TitleComesFromResourceAndAttribute)
     EXPECT_STREQ(title, "\xBD\xC3\xC7\xE8 \xC6\xD0\xB3\xCE"); // 시험 패널 in code page 949
     ASSERT_EQ(SetPanelAttribute(panel, ATTR_TITLE, reinterpret_cast<intptr_t>("ZR - \xC4\x67")), 0);
     EXPECT_EQ(window->windowTitle(), QString::fromUtf8("ZR - \xED\x9B\x95"));
+
+    // Characters code page 949 lacks are shown as they are and read back
+    // escaped; a title longer than 255 bytes is cut between them.
+    ASSERT_EQ(SetPanelAttribute(panel, ATTR_TITLE, reinterpret_cast<intptr_t>("M\xFF" "0000FC" "ller")), 0);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("M\xC3\xBCller"));
+    GetPanelAttribute(panel, ATTR_TITLE, title);
+    EXPECT_STREQ(title, "M\xFF" "0000FC" "ller");
+    std::string emojis;
+    for (int i = 0; i < 40; ++i)
+        emojis += "\xFF" "01F600"; // 280 bytes
+    ASSERT_EQ(SetPanelAttribute(panel, ATTR_TITLE, reinterpret_cast<intptr_t>(emojis.c_str())), 0);
+    GetPanelAttribute(panel, ATTR_TITLE, title);
+    EXPECT_EQ(std::string(title), emojis.substr(0, 36 * 7));
 }
 
 TEST_F(PanelTest, TypingIntoTheStringControl)
@@ -127,10 +142,51 @@ TEST_F(PanelTest, TypingIntoTheStringControl)
     type(edit, QString::fromUtf8("\xEC\xB8\xA1\xEC\xA0\x95\xEB\x8D\xB0\xEC\x9D\xB4"));
     ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
     EXPECT_STREQ(value, "ab\xC4\x67\xC3\xF8\xC1\xA4\xB5\xA5");
-    // An emoji cannot be held at all.
+    // An emoji takes the 7 bytes of its escape: the 2 left cannot hold it.
     QTest::keyClick(edit, Qt::Key_Backspace);
     type(edit, QString::fromUtf8("\xF0\x9F\x98\x80"));
     EXPECT_EQ(edit->text(), QString::fromUtf8("ab\xED\x9B\x95\xEC\xB8\xA1\xEC\xA0\x95"));
+}
+
+// What a person types or pastes reaches the program whole, characters code
+// page 949 lacks escaped and counted in the bytes of their escapes; an
+// edit that would go beyond the limit is refused whole, nothing cut.
+TEST_F(PanelTest, TheStringControlHoldsWhatCodePage949LacksWhole)
+{
+    QLineEdit *edit = widget<QLineEdit>(2);
+    ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_MAX_ENTRY_LENGTH, 20), 0);
+    edit->setFocus();
+    type(edit, QString::fromUtf8("M\xC3\xBC")); // Mü: 1 + 7 bytes
+    char value[21];
+    ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
+    EXPECT_STREQ(value, "M\xFF" "0000FC");
+
+    const auto paste = [&](const char *utf8) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste("ller \xE2\x80\x93"); // "ller –": 12 more, 20 in all
+    ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
+    EXPECT_STREQ(value, "M\xFF" "0000FC" "ller \xFF" "002013");
+    paste("x");
+    EXPECT_EQ(edit->text(), QString::fromUtf8("M\xC3\xBCller \xE2\x80\x93")) << "one byte too many";
+    edit->selectAll();
+    paste("M\xC3\xBCller M\xC3\xBCller"); // 25 bytes in place of 20
+    EXPECT_EQ(edit->text(), QString::fromUtf8("M\xC3\xBCller \xE2\x80\x93")) << "refused whole, not cut";
+    ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
+    EXPECT_STREQ(value, "M\xFF" "0000FC" "ller \xFF" "002013");
+
+    // A name the program sets, a byte that is no UTF-8 in it, reads back
+    // as it was set.
+    ASSERT_EQ(SetCtrlVal(panel, 2, "caf\xFF" "XE9" " M\xFF" "0000FC"), 0);
+    EXPECT_EQ(edit->text(), QStringLiteral("caf") + QChar(0xDCE9) + QString::fromUtf8(" M\xC3\xBC"));
+    ASSERT_EQ(GetCtrlVal(panel, 2, value), 0);
+    EXPECT_STREQ(value, "caf\xFF" "XE9" " M\xFF" "0000FC");
+    // Nor is a text longer than a lower limit set since given back cut.
+    ASSERT_EQ(SetCtrlVal(panel, 2, "M\xFF" "0000FC" "ller"), 0);
+    ASSERT_EQ(SetCtrlAttribute(panel, 2, ATTR_MAX_ENTRY_LENGTH, 5), 0);
+    EXPECT_EQ(GetCtrlVal(panel, 2, value), PLATFORM_ERR_TEXT);
+    EXPECT_STREQ(value, "");
 }
 
 TEST_F(PanelTest, SetCtrlValShowsTextAndCutsAtWholeCharacters)
@@ -143,6 +199,10 @@ TEST_F(PanelTest, SetCtrlValShowsTextAndCutsAtWholeCharacters)
     char value[11];
     GetCtrlVal(panel, 2, value);
     EXPECT_STREQ(value, "abc\xC3\xF8\xC1\xA4\xB5\xA5");
+    // An escape is one character: the text ends before it, not inside it.
+    ASSERT_EQ(SetCtrlVal(panel, 2, "abcde\xFF" "0000FC"), 0);
+    GetCtrlVal(panel, 2, value);
+    EXPECT_STREQ(value, "abcde");
     EXPECT_TRUE(eventsOf(2).empty()) << "a program's change is not a user's event";
 }
 
@@ -232,6 +292,25 @@ TEST_F(PanelTest, DroppedFilesReachThePanelInCodePage949)
     EXPECT_EQ(g_events[0].event, EVENT_FILESDROPPED);
     EXPECT_EQ(g_events[0].dropped,
               (std::vector<std::string>{"/data/a.txt", "/data/\xC3\xF8\xC1\xA4 b.LIST"}));
+}
+
+// Names as a file manager drops them: the address list, percent-encoded
+// UTF-8, and for a name that is no UTF-8 its own bytes encoded. Each
+// reaches the program byte for byte.
+TEST_F(PanelTest, DroppedNamesThatCodePage949LacksArriveWhole)
+{
+    ASSERT_EQ(EnableDragAndDrop(panel), 0);
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), "file:///d/M%C3%BCller%20%E2%80%93.list\r\n"
+                                                  "file:///d/caf%E9%25.list\r\n");
+    const QPoint at(50, 50);
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    ASSERT_EQ(g_events.size(), 1u);
+    EXPECT_EQ(g_events[0].dropped, (std::vector<std::string>{"/d/M\xFF" "0000FC" "ller \xFF" "002013" ".list",
+                                                             "/d/caf\xFF" "XE9" "%.list"}));
 }
 
 TEST_F(PanelTest, ClosingTheWindowIsAnEventAndKeepsThePanel)
@@ -375,6 +454,53 @@ TEST(Popups, FileDialogTakesANameAndOpensAChosenFile)
     EXPECT_TRUE(checked);
     EXPECT_EQ(result, VAL_EXISTING_FILE_SELECTED);
     EXPECT_EQ(QString::fromUtf8(path), dir.filePath(longName));
+}
+
+// A name code page 949 lacks is chosen as any other and handed back
+// escaped; only a path too long for the program's 260 bytes, counted
+// escaped, is refused, with a notice, and the dialog stays for another.
+TEST(Popups, FileDialogHandsBackNamesCodePage949Lacks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fits = QString::fromUtf8("M\xC3\xBCller \xE2\x80\x93.list");
+    const QString tooLong = QString(40, QChar(0xFC)) + QStringLiteral(".list"); // 80 bytes of UTF-8, 285 escaped
+    for (const QString &name : {fits, tooLong})
+        QFile(dir.filePath(name)).open(QIODevice::WriteOnly);
+    platform::testing::showModalPopupsOffscreen(true);
+    // As a person answers what shows: the long name first, the notice, the other name.
+    QString notice;
+    QStringList tried;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            notice = box->text();
+            box->accept();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog || (tried.size() == 1 && notice.isEmpty()))
+            return;
+        if (tried.size() == 2) {
+            dialog->reject(); // the second name refused too: no more to try
+            return;
+        }
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        ASSERT_TRUE(name && buttons);
+        tried << (tried.isEmpty() ? tooLong : fits);
+        name->setText(tried.back());
+        buttons->button(QDialogButtonBox::Open)->click();
+    });
+    person.start(20);
+    char path[MAX_PATHNAME_LEN] = {};
+    const int result = FileSelectPopup(dir.path().toUtf8().constData(), "", "*.list", "pick", VAL_LOAD_BUTTON, 0, 0,
+                                       1, 0, path);
+    platform::testing::showModalPopupsOffscreen(false);
+    EXPECT_TRUE(notice.contains(QStringLiteral("259"))) << notice.toStdString();
+    EXPECT_EQ(result, VAL_EXISTING_FILE_SELECTED);
+    EXPECT_EQ(std::string(path), dir.path().toStdString() + "/M\xFF" "0000FC" "ller \xFF" "002013" ".list");
 }
 
 // A file dialog chooses files and never deletes or renames one: the

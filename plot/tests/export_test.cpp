@@ -370,6 +370,31 @@ TEST_F(ExportTest, SeveralFilesGiveOneTableOfTheirPointsAndOnePicture)
     EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(400, 300));
 }
 
+// Names code page 949 lacks, given on the command line: a file in a folder
+// of such characters, one whose name has a byte that is no UTF-8, and an
+// OUT named with a micro sign. Each is read or written under its name.
+TEST_F(ExportTest, NamesCodePage949LacksAreReadAndWritten)
+{
+    ASSERT_EQ(mkdir((dir + "/협력사 Müller").c_str(), 0700), 0);
+    const std::string partner = write("협력사 Müller/스텝 응답 – 최종.list", "0 7 1.5\n1 2 9\n");
+    const std::string raw = write("caf\xE9.list", "2 7 -3\n");
+    const std::string csv = dir + "/out/µ.csv";
+    Outcome r = run({"--export", csv, partner});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readAll(csv), "x,y\n1,9\n");
+
+    r = run({"--export", csv, "--number", "7", partner, raw});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readAll(csv), "file,number,x,y\n" + partner + ",7,0,1.5\n" + raw + ",7,2,-3\n");
+
+    const std::string png = dir + "/out/µ \xE9.png";
+    r = run({"--export", png, "--size", "200x100", raw});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readAll(png).substr(0, 8), "\x89PNG\r\n\x1A\n");
+    EXPECT_EQ(entries(dir + "/out"), (std::vector<std::string>{"µ \xE9.png", "µ.csv"})) << "under no other name";
+}
+
 TEST_F(ExportTest, TakesTheRememberedSizeAndNumberAndWritesNoSettings)
 {
     const std::string data = write("data.list", kRecords);

@@ -37,11 +37,34 @@ TEST(PlainPath, QuotesAndFileAddressesGiveThePathTheyName)
         {"another host", "file://server/d/a.list", "file://server/d/a.list"},
         {"broken escape", "file:///d/a%2.list", "file:///d/a%2.list"},
         {"a NUL escaped", "file:///d/a%00.list", "file:///d/a%00.list"},
-        {"not code page 949", "file:///d/%F0%9F%98%80.list", "file:///d/%F0%9F%98%80.list"},
+        {"not code page 949", "file:///d/%F0%9F%98%80 M%C3%BCller.list", "/d/\xF0\x9F\x98\x80 Müller.list"},
+        {"a byte that is no UTF-8", "file:///d/caf%E9.list", "/d/caf\xE9.list"},
         {"empty", "", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(quenfy::plainPath(ansi(c.text)), ansi(c.path)) << c.name;
+}
+
+// A path kept as its address, for a file that has to stay UTF-8, reads
+// back as the path, byte for byte.
+TEST(FileAddress, ReadsBackAsThePath)
+{
+    struct Case {
+        const char *name;
+        std::string path, address; // UTF-8, or bytes that are no UTF-8
+    } cases[] = {
+        {"plain", "/d/a.list", "file:///d/a.list"},
+        {"Hangul and characters code page 949 lacks stay", "/d/측정 – Müller.list",
+         "file:///d/측정%20–%20Müller.list"},
+        {"bytes that are no UTF-8", "/d/caf\xE9\xFF.list", "file:///d/caf%E9%FF.list"},
+        {"percent signs, blanks and control characters", "/d/ 5%\t.list ", "file:///d/%205%25%09.list%20"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string address = quenfy::fileAddress(ansi(c.path));
+        EXPECT_EQ(address, ansi(c.address));
+        EXPECT_EQ(quenfy::plainPath(address), ansi(c.path));
+    }
 }
 
 TEST(AbsolutePath, DotsAndDoubledSeparatorsGoLinksKeepTheirNames)

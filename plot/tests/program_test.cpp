@@ -54,6 +54,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <tuple>
 #include <vector>
 
 extern "C" int rsNumber(int panel, int control, int event, void *callbackData, intptr_t data1, intptr_t data2);
@@ -84,18 +85,32 @@ std::vector<std::size_t> sizes()
     return out;
 }
 
-void drop(const std::vector<QString> &paths, Qt::KeyboardModifiers keys = Qt::NoModifier)
+void dropData(const QMimeData &mime, Qt::KeyboardModifiers keys)
 {
     QWidget *window = platform::testing::panelWidget(panelHandle);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, keys);
+    QApplication::sendEvent(window, &event);
+}
+
+void drop(const std::vector<QString> &paths, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
     QMimeData mime;
     QList<QUrl> urls;
     for (const QString &p : paths)
         urls << QUrl::fromLocalFile(p);
     mime.setUrls(urls);
-    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    QDropEvent event(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, keys);
-    QApplication::sendEvent(window, &event);
+    dropData(mime, keys);
+}
+
+// A drop of file addresses as a file manager lists them ("file:///..."),
+// for names that are no UTF-8, whose bytes no QString holds.
+void dropAddress(const std::string &address)
+{
+    QMimeData mime;
+    mime.setData(QStringLiteral("text/uri-list"), QByteArray::fromStdString(address + "\r\n"));
+    dropData(mime, Qt::NoModifier);
 }
 
 // This file is UTF-8 throughout; the program's texts are code page 949.
@@ -1040,6 +1055,120 @@ TEST_F(ProgramTest, QuotedPathsAndFileAddressesAreTakenAsTheirPaths)
             EXPECT_EQ(pathShown(), QString::fromStdString(file));
         },
         {g_programName, address});
+}
+
+// A file whose name holds characters code page 949 lacks, in a folder that
+// does too, and one whose name has a byte that is no UTF-8: each loads
+// typed (the second as its address), chosen, dropped and given on the
+// command line, and is shown and remembered as it is.
+class NamesCodePage949Lacks : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_EQ(mkdir((dir + "/협력사 Müller").c_str(), 0700), 0);
+        partner = write("협력사 Müller/스텝 응답 – 최종.list", "0 3 1\n1 3 2\n");
+        raw = dir + "/caf\xE9.list";
+        rawAddress = "file://" + dir + "/caf%E9.list";
+        const int fd = ::open(raw.c_str(), O_CREAT | O_WRONLY | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "0 4 1\n", 6), 6);
+        ::close(fd);
+    }
+
+    // What the path box shows of the name that is no UTF-8: its byte as
+    // the layer holds it in a text (drawn as U+FFFD).
+    QString rawShown() const { return QString::fromStdString(dir + "/caf") + QChar(0xDCE9) + QStringLiteral(".list"); }
+
+    // The file shown plotted with its number, its name on the graph.
+    void expectLoaded(const std::string &number, const std::string &name) const
+    {
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{number});
+        EXPECT_NE(graphTitle().find(name), std::string::npos) << graphTitle();
+    }
+
+    std::string partner, raw, rawAddress;
+};
+
+TEST_F(NamesCodePage949Lacks, TypedChosenAndDroppedTheyLoadAndAreRemembered)
+{
+    platform::testing::PopupAnswerer answerer;
+    std::string chosen;
+    answerer.choose = [&](const platform::testing::PopupRecord &) { return std::optional(chosen); };
+    runProgram([&] {
+        // The folder is found: the status line names the missing file as typed.
+        const std::string missing = dir + "/협력사 Müller/없는 – 파일.list";
+        typePath(missing);
+        pressPlot();
+        EXPECT_EQ(statusShown(), "파일을 열 수 없습니다: 그런 파일이 없습니다 (\"" + missing + "\"). 그래프는 바뀌지 않았습니다.");
+
+        typePath(partner);
+        pressPlot();
+        EXPECT_EQ(pathShown(), QString::fromStdString(partner));
+        expectLoaded("3", "스텝 응답 – 최종.list");
+        EXPECT_EQ(recentLabels().front(), "스텝 응답 – 최종.list  (" + dir + "/협력사 Müller/)");
+
+        typePath(rawAddress);
+        pressPlot();
+        EXPECT_EQ(pathShown(), rawShown());
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{"4"});
+        EXPECT_EQ(control<QComboBox>(PANEL_RECENT)->itemText(0),
+                  QStringLiteral("caf") + QChar(0xDCE9) + QString::fromStdString(".list  (" + dir + "/)"));
+
+        // Chosen in the file dialog, which hands back code page 949 names
+        // with what it lacks escaped.
+        platform::testing::setPopupAnswerer(&answerer);
+        for (const auto &[path, shown, number] : {std::tuple(ansi(partner.c_str()), QString::fromStdString(partner), "3"),
+                                                   std::tuple(dir + "/caf\xFF" "XE9" ".list", rawShown(), "4")}) {
+            chosen = path;
+            QTest::mouseClick(control<QPushButton>(BROWSE_BUTTON), Qt::LeftButton);
+            EXPECT_EQ(pathShown(), shown);
+            pressPlot();
+            EXPECT_EQ(selectorLabels(), std::vector<std::string>{number});
+        }
+        platform::testing::setPopupAnswerer(nullptr);
+
+        // Dropped from a file manager.
+        EnableDragAndDrop(panelHandle);
+        drop({QString::fromStdString(partner)});
+        EXPECT_EQ(pathShown(), QString::fromStdString(partner));
+        pressPlot();
+        expectLoaded("3", "스텝 응답 – 최종.list");
+        dropAddress(rawAddress);
+        EXPECT_EQ(pathShown(), rawShown());
+        pressPlot();
+        EXPECT_EQ(selectorLabels(), std::vector<std::string>{"4"});
+    });
+    // The settings hold the name as the file system spells it, and the one
+    // that is no UTF-8 as its address; both read back as they were.
+    const std::string settings = dir + "/config/Plot_Quenfy/Plot_Quenfy.ini";
+    std::ifstream in(settings, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find("\"" + partner + "\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("file = \"" + rawAddress + "\""), std::string::npos) << bytes;
+    const quenfy::SettingsRead read = quenfy::readSettings(ansi(settings.c_str()), {});
+    EXPECT_EQ(read.problem, "");
+    EXPECT_EQ(read.settings.recent, (std::vector<std::string>{ansi(raw.c_str()), ansi(partner.c_str())}));
+
+    // At the next start both are offered again, and load.
+    runProgram([&] {
+        EXPECT_EQ(pathShown(), rawShown());
+        pickRecent(1);
+        EXPECT_EQ(pathShown(), QString::fromStdString(partner));
+        expectLoaded("3", "스텝 응답 – 최종.list");
+    });
+}
+
+TEST_F(NamesCodePage949Lacks, GivenOnTheCommandLineTheyLoad)
+{
+    for (const auto &[arg, number] : {std::pair(partner, "3"), std::pair(raw, "4"), std::pair(rawAddress, "4")}) {
+        runProgram(
+            [&] {
+                EXPECT_TRUE(waitFor([&] { return selectorLabels() == std::vector<std::string>{number}; })) << arg;
+                EXPECT_EQ(pathShown(), arg == partner ? QString::fromStdString(partner) : rawShown());
+            },
+            {g_programName, arg});
+    }
 }
 
 // A window closed maximised comes back maximised, and returns to the

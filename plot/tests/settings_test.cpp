@@ -98,20 +98,27 @@ TEST_F(SettingsFile, WhatIsWrittenReadsBackInAFolderMadeForIt)
 }
 
 // The file is UTF-8, for a person who opens it in an editor; one written
-// in code page 949 before reads as it did, and a text neither form holds,
-// or that code page 949 cannot hold, is named, never cut or changed.
+// in code page 949 before reads as it did, and a text neither form holds
+// is named, never cut or changed. Names code page 949 lacks are written as
+// the file system spells them, and a name whose bytes are no UTF-8 as its
+// file:// address.
 TEST_F(SettingsFile, WrittenInUtf8ReadInUtf8OrTheEarlierCodePage)
 {
     const std::string hangul = dir + "/측정 데이터.list"; // UTF-8, as this source is
+    const std::string partner = dir + "/협력사 Müller/스텝 응답 – 최종.list";
+    const std::string raw = dir + "/caf\xE9 5%.list"; // no UTF-8
     Settings s;
     s.file = *platform::utf8ToCp949(hangul);
-    s.recent = {s.file};
+    s.recent = {s.file, *platform::utf8ToCp949(partner), *platform::utf8ToCp949(raw)};
     s.byLine = {s.file};
     const std::string path = dir + "/Plot_Quenfy.ini";
     ASSERT_TRUE(quenfy::writeSettings(path, s));
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(bytes.find("file = \"" + hangul + "\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("file2 = \"" + partner + "\""), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("file3 = \"file://" + dir + "/caf%E9%205%25.list\""), std::string::npos) << bytes;
+    EXPECT_EQ(quenfy::readSettings(path, kTwoScreens).settings.recent, s.recent);
 
     const std::string cp949 = *platform::utf8ToCp949("/data/측정 데이터.list");
     const struct {
@@ -122,7 +129,9 @@ TEST_F(SettingsFile, WrittenInUtf8ReadInUtf8OrTheEarlierCodePage)
     } cases[] = {
         {"UTF-8, as written now", "/data/측정 데이터.list", cp949, false},
         {"code page 949, as written before", cp949, cp949, false},
-        {"UTF-8 outside code page 949", "/data/Müller – 최종.list", "", true},
+        {"UTF-8 outside code page 949", "/data/Müller – 최종.list", *platform::utf8ToCp949("/data/Müller – 최종.list"),
+         false},
+        {"an address", "file:///data/caf%E9.list", *platform::utf8ToCp949("/data/caf\xE9.list"), false},
         {"neither", "/data/\xff\xfe.list", "", true},
     };
     for (const auto &c : cases) {
@@ -405,7 +414,7 @@ TEST(SettingsPath, InTheConfigurationFolderOrInHomeWhenItIsUnusable)
         {"relative", "/home/u", "/home/u/.config/Plot_Quenfy/Plot_Quenfy.ini"},
         {"", "/home/u", "/home/u/.config/Plot_Quenfy/Plot_Quenfy.ini"},
         {nullptr, "", ""},
-        {"/😀", "/home/u", ""}, // not to be written in code page 949
+        {"/😀", "/home/u", "/😀/Plot_Quenfy/Plot_Quenfy.ini"}, // escaped in code page 949
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);

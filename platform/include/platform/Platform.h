@@ -38,7 +38,9 @@ enum {
     EVENT_VAL_CHANGED = 2,  /* the user changed a control's value */
     EVENT_CLOSE = 11,       /* the window's close button; the panel stays */
     EVENT_TIMER_TICK = 20,  /* a timer control's interval has passed */
-    EVENT_FILESDROPPED = 1005 /* eventData1: char ** ending with NULL;
+    EVENT_FILESDROPPED = 1005 /* eventData1: char ** ending with NULL, the
+                                 paths in code page 949, what it lacks
+                                 escaped (AnsiFiles.h): every name whole;
                                  eventData2: const PlatformPoint * (drop point) */
 };
 
@@ -354,9 +356,9 @@ PLATFORM_API int MessagePopup(const char *title, const char *message);
 
 enum { VAL_OK_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_SELECT_BUTTON = 2, VAL_LOAD_BUTTON = 2 };
 enum { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
-/* Asks for a file. `path` receives the chosen path and holds 260 bytes;
- * a path that does not fit or cannot be written in code page 949 is
- * refused with a notice. Gives VAL_NO_FILE_SELECTED when nothing was
+/* Asks for a file. `path` receives the chosen path and holds 260 bytes,
+ * what code page 949 lacks escaped (AnsiFiles.h); a path that does not fit
+ * is refused with a notice. Gives VAL_NO_FILE_SELECTED when nothing was
  * chosen (path untouched). */
 PLATFORM_API int FileSelectPopup(const char *defaultDirectory, const char *defaultFileName,
                                  const char *fileTypeList, const char *title,

@@ -1,6 +1,8 @@
 // A one-line text field. Its maximum length counts code page 949 bytes,
-// the unit in which programs size their buffers, and it only ever holds
-// text that code page 949 can write.
+// the unit in which programs size their buffers: a character code page
+// 949 lacks counts the bytes of its escape (AnsiFiles.h), so whatever it
+// holds reaches the program whole. An edit that would go beyond the limit
+// (a paste, a character typed) is refused as a whole; nothing is cut.
 #include "Control.h"
 #include "Text.h"
 
@@ -37,13 +39,16 @@ public:
 
     int setValue(va_list args) override { return setText(va_arg(args, const char *)); }
 
+    // The validator keeps the text within the maximum length; one that a
+    // lower maximum set since no longer fits is no value, not a cut one.
     int getValue(void *out) const override
     {
-        // The validator keeps the text within the maximum length.
-        auto ansi = toAnsi(edit_->text());
-        copyOut(ansi ? *ansi : std::string(), static_cast<char *>(out),
-                static_cast<size_t>(validator_->maxBytes_) + 1);
-        return ansi ? PLATFORM_OK : PLATFORM_ERR_TEXT;
+        auto *text = static_cast<char *>(out);
+        const auto ansi = toAnsi(edit_->text());
+        if (ansi && copyOut(*ansi, text, static_cast<size_t>(validator_->maxBytes_) + 1))
+            return PLATFORM_OK;
+        text[0] = '\0';
+        return PLATFORM_ERR_TEXT;
     }
 
     int setAttribute(int attribute, intptr_t value) override
@@ -71,20 +76,14 @@ public:
     }
 
 private:
-    // A text longer than the maximum is cut at the last whole character
-    // that fits, as a person typing it would have been stopped there.
+    // A program's text longer than the maximum is cut at the last whole
+    // character that fits, as a person typing it would have been stopped
+    // there.
     int setText(const char *text)
     {
         if (!text)
             return PLATFORM_ERR_ARGUMENT;
-        QString shown = fromAnsi(text);
-        for (;;) {
-            auto ansi = toAnsi(shown);
-            if (ansi && static_cast<int>(ansi->size()) <= validator_->maxBytes_)
-                break;
-            shown.chop(1);
-        }
-        edit_->setText(shown);
+        edit_->setText(withinAnsiBytes(fromAnsi(text), static_cast<size_t>(validator_->maxBytes_)));
         return PLATFORM_OK;
     }
 

@@ -82,8 +82,9 @@ public:
         return PLATFORM_OK;
     }
 
-    // A line that code page 949 cannot hold (a person typed it) has no
-    // length the program could use: it reports the failure with length 0.
+    // Characters code page 949 lacks count in the bytes of their escapes.
+    // A line that gives no text at all (a lone surrogate, which no
+    // keyboard types) reports the failure with length 0.
     int lineLength(int line, int *length) const override
     {
         if (line < 0 || line >= numLines())

@@ -210,7 +210,7 @@ QString failureReason(int error, const char *cp949Path)
     case EDQUOT: return say("디스크에 공간이 없습니다", "no space left on the disk");
     case EROFS: return say("읽기 전용 파일 시스템입니다", "read-only file system");
     case EISDIR: return say("같은 이름의 폴더가 있습니다", "a folder has that name");
-    case EILSEQ: return say("이름을 한국어 코드 페이지(CP949)로 쓸 수 없습니다", "the name has characters outside code page 949");
+    case EILSEQ: return say("이름이 올바른 한국어 코드 페이지(CP949) 텍스트가 아닙니다", "the name is no valid code page 949 text");
     default: return say("시스템 오류 %1: %2", "system error %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
 }
