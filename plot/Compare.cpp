@@ -2,6 +2,7 @@
 #include "Compare.h"
 
 #include "StatusText.h"
+#include "platform/AnsiFiles.h"
 #include "platform/Following.h"
 #include "platform/Platform.h"
 
@@ -115,20 +116,20 @@ constexpr long long kMarkerGap = 15;
 constexpr int kThinGlyph = 4;  // spaces, stops, i, l, brackets and their like
 constexpr int kGlyph = 7;
 constexpr int kBroadGlyph = 11; // m, w, M, W, @, %
-constexpr int kFullGlyph = 12;  // a character of two bytes: hangul, hanja, "…"
+constexpr int kFullGlyph = 12;  // a character of two bytes (hangul, hanja, "…") or an escaped one
 // An item's check box and margins.
 constexpr int kItemFrame = 32;
 
-// The bytes of the character at `at` of a code page 949 text: two for a
-// lead byte with a byte after it.
+// The bytes of the character at `at` of a code page 949 text (a
+// double-byte one, or the escape of a character code page 949 lacks).
 std::size_t charBytes(const std::string &text, std::size_t at)
 {
-    return static_cast<unsigned char>(text[at]) >= 0x81 && at + 1 < text.size() ? 2 : 1;
+    return static_cast<std::size_t>(std::max(1, AnsiCharLength(text.c_str() + at)));
 }
 
 int glyphWidth(const std::string &text, std::size_t at)
 {
-    if (charBytes(text, at) == 2)
+    if (charBytes(text, at) > 1)
         return kFullGlyph;
     const char c = text[at];
     if (std::string_view(" .,:;'`!|()[]{}-ijlftrI").find(c) != std::string_view::npos)

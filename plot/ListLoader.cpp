@@ -715,99 +715,58 @@ ListScanner::Field ListScanner::takeField(int field, double *x, int &number, dou
     return r;
 }
 
-bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
+ListScanner::Take ListScanner::takeFields(double *x, int &number, double *y, bool &lineEnd)
 {
-    if (byLine_)
-        return nextOnItsLine(x, number, y, convertFloats);
-    for (;;) {
-        if (plainRecord(convertFloats ? &x : nullptr, number, convertFloats ? &y : nullptr))
-            return true;
-        double fx = 0, fy = 0;
-        int n = 0;
-        int field = 0;
-        bool bad = false;
-        bool lineEnd = false;
-        while (field < 3) {
-            if (!skipSpace(lineEnd)) {
-                if (field > 0)
-                    ++dropped_; // the file ended inside a record
-                return false;
+    for (int field = 0; field < 3;) {
+        if (field > 0) {
+            // Between fields any whitespace; line by line, blanks short of
+            // the line's end.
+            if (!(byLine_ ? skipBlanksOnLine() : skipSpace(lineEnd))) {
+                ++dropped_; // the file ended inside a record
+                return Take::Ended;
             }
-            if (field == 0) {
-                // Only line ends between the record's own fields count.
-                lineEnd = false;
-                recordStart_ = consumed();
-            }
-            const Field r = takeField(field, convertFloats ? &fx : nullptr, n, convertFloats ? &fy : nullptr);
-            if (r == Field::More)
-                continue;
-            if (r == Field::Bad) {
-                bad = true;
-                break;
-            }
-            ++field;
+            if (byLine_ && buf_[pos_] == '\n')
+                return Take::Bad; // the line ended inside its record
         }
-        if (bad) {
-            dropRestOfLine();
-            continue;
-        }
-        if (convertFloats) {
-            x = fx;
-            y = fy;
-        }
-        number = n;
-        spanned_ = lineEnd;
-        return true;
+        const Field r = takeField(field, x, number, y);
+        if (r == Field::Bad)
+            return Take::Bad;
+        field += r == Field::Ok ? 1 : 0;
     }
+    return Take::Ok;
 }
 
-bool ListScanner::nextOnItsLine(double &x, int &number, double &y, bool convertFloats)
+bool ListScanner::next(double &x, int &number, double &y, bool convertFloats)
 {
     for (;;) {
+        // Line by line, every record goes the full way.
+        if (!byLine_ && plainRecord(convertFloats ? &x : nullptr, number, convertFloats ? &y : nullptr))
+            return true;
         bool lineEnd = false;
-        // Blank lines between records are nothing to drop.
+        // Blanks and blank lines between records are nothing to drop.
         if (!skipSpace(lineEnd))
             return false;
+        // Only line ends between the record's own fields count.
+        lineEnd = false;
         recordStart_ = consumed();
         double fx = 0, fy = 0;
         int n = 0;
-        int field = 0;
-        bool bad = false;
-        while (field < 3) {
-            if (field > 0) {
-                if (!skipBlanksOnLine()) {
-                    ++dropped_; // the file ended inside the line's record
-                    return false;
-                }
-                if (buf_[pos_] == '\n') {
-                    bad = true; // the line ended inside its record
-                    break;
-                }
-            }
-            const Field r = takeField(field, convertFloats ? &fx : nullptr, n, convertFloats ? &fy : nullptr);
-            if (r == Field::More)
-                continue;
-            if (r == Field::Bad) {
-                bad = true;
-                break;
-            }
-            ++field;
-        }
-        // Nothing but blanks may follow the record on its line.
-        if (!bad && skipBlanksOnLine() && buf_[pos_] != '\n')
-            bad = true;
-        if (bad) {
+        const Take taken = takeFields(convertFloats ? &fx : nullptr, n, convertFloats ? &fy : nullptr, lineEnd);
+        if (taken == Take::Ended)
+            return false;
+        // Line by line, nothing but blanks may follow the record on its line.
+        if (taken == Take::Bad || (byLine_ && skipBlanksOnLine() && buf_[pos_] != '\n')) {
             dropRestOfLine();
             continue;
         }
-        if (pos_ < end_)
+        if (byLine_ && pos_ < end_)
             ++pos_; // its line end
         if (convertFloats) {
             x = fx;
             y = fy;
         }
         number = n;
-        spanned_ = false;
+        spanned_ = lineEnd;
         return true;
     }
 }

@@ -71,7 +71,10 @@ private:
     bool refill();
     bool skipSpace(bool &lineEnd); // false at the end of the file
     bool skipBlanksOnLine();       // up to a line end or more; false at the end of the file
-    bool nextOnItsLine(double &x, int &number, double &y, bool convertFloats);
+    // The three fields of the record that starts at the scan's place: Ok;
+    // Bad (its line is to be dropped); or Ended, the file ending inside it.
+    enum class Take { Ok, Bad, Ended };
+    Take takeFields(double *x, int &number, double *y, bool &lineEnd);
     // Field `field` (0 x, 1 the number, 2 y) at the scan's place: Ok and
     // past it, Bad, or More when more bytes came in (ask again).
     Field takeField(int field, double *x, int &number, double *y);

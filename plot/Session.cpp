@@ -58,16 +58,14 @@ void complain(const std::string &ansi)
 
 // A ring item's text: the file's name first, its folder after, so that the
 // name shows in a narrow ring.
-std::string recentLabel(const std::string &path)
+std::string recentLabel(const std::string &path, bool gone)
 {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return path;
-    std::string label = path.substr(slash + 1) + "  (" + path.substr(0, slash + 1) + ")";
+    std::string label =
+        slash == std::string::npos ? path : path.substr(slash + 1) + "  (" + path.substr(0, slash + 1) + ")";
     // A file that is gone says so before anything else is cut.
-    const std::string gone = AnsiExists(path.c_str()) ? "" : "  [없는 파일: 고르면 목록에서 뺍니다]";
-    label = label.substr(0, wholeCharsWithin(label, 255 - std::min<std::size_t>(gone.size(), 255)));
-    return label + gone;
+    const std::string mark = gone ? "  [없는 파일: 고르면 목록에서 뺍니다]" : "";
+    return label.substr(0, wholeCharsWithin(label, 255 - mark.size())) + mark;
 }
 
 void fillRecentRing()
@@ -75,9 +73,10 @@ void fillRecentRing()
     DeleteListItem(panelHandle, PANEL_RECENT, 0, -1);
     for (std::size_t i = 0; i < g_settings.recent.size(); ++i) {
         const std::string &path = g_settings.recent[i];
-        InsertListItem(panelHandle, PANEL_RECENT, -1, recentLabel(path).c_str(), static_cast<int>(i));
+        const bool gone = !AnsiExists(path.c_str());
+        InsertListItem(panelHandle, PANEL_RECENT, -1, recentLabel(path, gone).c_str(), static_cast<int>(i));
         // A file that is gone is greyed, and its whole path is the tooltip.
-        SetListItemDimmed(panelHandle, PANEL_RECENT, static_cast<int>(i), AnsiExists(path.c_str()) ? 0 : 1);
+        SetListItemDimmed(panelHandle, PANEL_RECENT, static_cast<int>(i), gone ? 1 : 0);
         SetListItemTooltip(panelHandle, PANEL_RECENT, static_cast<int>(i), path.c_str());
     }
 }

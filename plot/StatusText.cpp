@@ -175,11 +175,6 @@ std::string besideFileText(const std::string &name, const std::string &why)
     return "겹쳐 보는 " + name + ": " + why;
 }
 
-std::string loadCancelledText(const char *path)
-{
-    return "읽기를 취소했습니다 (\"" + std::string(path) + "\"). 그래프는 바뀌지 않았습니다.";
-}
-
 std::string loadOutcomeText(LoadOutcome outcome, const char *path, LoadPlace place, int refused)
 {
     const std::string quoted = " (\"" + std::string(path) + "\")";
@@ -187,7 +182,9 @@ std::string loadOutcomeText(LoadOutcome outcome, const char *path, LoadPlace pla
     case LoadOutcome::Loaded: return {};
     case LoadOutcome::CannotOpen:
         return place == LoadPlace::Followed ? followWaitingText(path) : "파일을 열 수 없습니다" + quoted;
-    case LoadOutcome::Cancelled: return place == LoadPlace::Beside ? "읽기를 취소했습니다" + quoted : loadCancelledText(path);
+    case LoadOutcome::Cancelled:
+        // The main file's and a followed one's graph stays as it was, and says so.
+        return "읽기를 취소했습니다" + quoted + (place == LoadPlace::Beside ? "" : ". 그래프는 바뀌지 않았습니다.");
     case LoadOutcome::TooManyNumbers:
         switch (place) {
         case LoadPlace::Main: return "최초에 설정한 번호 종류 수를 초과합니다. 프로그램을 종료합니다.";

@@ -60,9 +60,6 @@ std::string addedFullText(int most);
 // of the texts above for the main file).
 std::string besideFileText(const std::string &name, const std::string &why);
 
-// A load cancelled; and what was not done while one went on.
-std::string loadCancelledText(const char *path);
-
 // The words for a load of `path` that gave no points, as each place says
 // it: for the main file (where too many numbers and no memory end the
 // program, with these as the notice), for a file beside it, and for a
@@ -70,6 +67,8 @@ std::string loadCancelledText(const char *path);
 // Empty for Loaded.
 enum class LoadPlace { Main, Beside, Followed };
 std::string loadOutcomeText(LoadOutcome outcome, const char *path, LoadPlace place, int refused = 0);
+
+// What was not done while a load went on.
 std::string loadBusyText(const char *path);
 std::string followBusyText();
 

@@ -1,6 +1,5 @@
 // A graph's context menu from the C interface: the program's entries, and
 // the data file its save dialogs start from.
-#include "Control.h"
 #include "Panel.h"
 #include "Text.h"
 #include "graph/GraphMenu.h"
@@ -12,18 +11,7 @@
 #include <optional>
 #include <string>
 
-namespace {
-
-// The graph of a control; null, with `status` saying why, when there is none.
-platform::GraphWidget *graphOf(int panel, int control, int &status)
-{
-    platform::Panel *p = platform::findPanel(panel);
-    platform::Control *c = p ? p->control(control) : nullptr;
-    status = !p ? PLATFORM_ERR_NO_PANEL : !c ? PLATFORM_ERR_NO_CONTROL : PLATFORM_ERR_ATTRIBUTE;
-    return c ? c->graph() : nullptr;
-}
-
-} // namespace
+using platform::graphOf;
 
 int NewGraphMenuItem(int panel, int control, const char *label, GraphMenuCallbackPtr fn, void *callbackData)
 {

@@ -1,6 +1,5 @@
 // A graph's picture saved to a file from the C interface: the same picture,
 // and the same way of writing it, as the graph's menu saves.
-#include "Control.h"
 #include "Panel.h"
 #include "Popups.h"
 #include "graph/GraphExport.h"
@@ -38,21 +37,17 @@ int SaveGraphPicture(int panel, int control, const char *path, int width, int he
     // ReplacementRefusal tells the caller of this save's refusal, not of
     // an earlier one's.
     platform::ReplacedFile::forgetRefusal();
-    platform::Panel *p = platform::findPanel(panel);
-    if (!p)
-        return PLATFORM_ERR_NO_PANEL;
-    platform::Control *c = p->control(control);
-    if (!c)
-        return PLATFORM_ERR_NO_CONTROL;
-    if (!c->graph())
-        return PLATFORM_ERR_ATTRIBUTE;
+    int status;
+    platform::GraphWidget *graph = platform::graphOf(panel, control, status);
+    if (!graph)
+        return status;
     if (!path || !usableSide(width) || !usableSide(height))
         return PLATFORM_ERR_ARGUMENT;
     const std::optional<platform::PictureFormat> format = formatOf(path);
     if (!format)
         return PLATFORM_ERR_ARGUMENT;
     errno = 0;
-    if (!platform::savePicture(*c->graph(), path, QSize(width, height), *format))
+    if (!platform::savePicture(*graph, path, QSize(width, height), *format))
         return PLATFORM_ERR_WRITE;
     return PLATFORM_OK;
 }

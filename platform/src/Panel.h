@@ -56,4 +56,9 @@ private:
 // The panel table: handles are 1 or more.
 Panel *findPanel(int handle);
 
+class GraphWidget;
+// The graph of a panel's control; null, with `status` saying why (no such
+// panel, no such control, a control that is no graph), when there is none.
+GraphWidget *graphOf(int panel, int control, int &status);
+
 } // namespace platform

@@ -83,6 +83,15 @@ Panel *findPanel(int handle)
     return it == g_panels.end() ? nullptr : it->second.get();
 }
 
+GraphWidget *graphOf(int panel, int control, int &status)
+{
+    Control *c = findControl(panel, control, status);
+    GraphWidget *g = c ? c->graph() : nullptr;
+    if (c && !g)
+        status = PLATFORM_ERR_ATTRIBUTE;
+    return g;
+}
+
 namespace testing {
 
 QWidget *panelWidget(int panel)

@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -84,6 +85,16 @@ inline void tickCompare(int row)
     const platform::testing::WidgetPoint box = platform::testing::listItemCheckBox(panelHandle, PANEL_COMPARE, row);
     ASSERT_TRUE(box.widget);
     QTest::mouseClick(box.widget, Qt::LeftButton, Qt::NoModifier, QPoint(box.x, box.y));
+}
+
+// One step of the wheel up over the middle of the graph's plot area: a
+// zoom in about it.
+inline void wheelIn(platform::GraphWidget *graph)
+{
+    const QPoint centre = graph->currentGeometry().area.center();
+    QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(graph, &wheel);
 }
 
 // The graph's menu, opened as a right click opens it; null when none shows.

@@ -260,9 +260,7 @@ TEST_F(ProgramTest, GraphKeysLeaveTheFocusedControlTheKeysItUses)
         QComboBox *combo = control<QComboBox>(PANEL_NUMBER);
         const QPoint centre = graph->currentGeometry().area.center();
         QTest::mouseMove(graph, centre);
-        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(graph, &wheel);
+        wheelIn(graph);
         ASSERT_TRUE(graph->isViewChanged());
 
         // With the pointer on the graph, the path box still gets its Home
@@ -386,10 +384,7 @@ TEST_F(ProgramTest, FollowingShowsAppendsKeepsTheZoomAndStopsAtATwentyFirstNumbe
         // Zoomed in, the view stays while the record cut at the end is
         // completed and more come.
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
-        const QPoint centre = graph->currentGeometry().area.center();
-        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(graph, &wheel);
+        wheelIn(graph);
         ASSERT_TRUE(graph->isViewChanged());
         const auto view = graph->currentGeometry().xRange;
         append(" 25\n6 1 3");
@@ -806,10 +801,7 @@ TEST_F(ProgramTest, FollowingWithComparedNumbersKeepsTheZoom)
         EXPECT_FALSE(graph->isViewChanged());
         EXPECT_EQ(graph->currentGeometry().xRange.second, 2) << "the axes follow the data";
 
-        const QPoint centre = graph->currentGeometry().area.center();
-        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(graph, &wheel);
+        wheelIn(graph);
         ASSERT_TRUE(graph->isViewChanged());
         const auto x = graph->currentGeometry().xRange, y = graph->currentGeometry().yRange;
         append("3 1 3\n3 2 13\n4 2 1");
@@ -845,10 +837,7 @@ TEST_F(ProgramTest, ChangingWhatIsShownKeepsTheZoomAndTheCursors)
         typePath(file);
         pressPlot();
         auto *graph = control<platform::GraphWidget>(PANEL_GRAPH);
-        const QPoint centre = graph->currentGeometry().area.center();
-        QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(graph, &wheel);
+        wheelIn(graph);
         ASSERT_TRUE(graph->isViewChanged());
         graph->setCursorsShown(true);
         ASSERT_TRUE(graph->placeCursor(0, 0, 1));
@@ -1338,10 +1327,7 @@ TEST_F(ProgramTest, ALoadCancelledWithEscOrTheButtonChangesNothing)
                 // The window works: the graph shows and zooms the earlier plot.
                 EXPECT_EQ(plots().size(), 2u);
                 EXPECT_EQ(graphTitle(), title);
-                const QPoint centre = graph->currentGeometry().area.center();
-                QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(graph, &wheel);
+                wheelIn(graph);
                 EXPECT_TRUE(graph->isViewChanged());
                 QTest::keyClick(graph, Qt::Key_Home);
                 // What would change the store waits for no one: refused, said why.
@@ -1592,10 +1578,7 @@ TEST_F(ProgramTest, AFollowedFileReplacedIsReadBesideTheWindow)
             const std::vector<double> before = xs();
             const auto ran = whileLoading([&, cancelIt] {
                 EXPECT_EQ(xs(), before) << "the earlier points stay while the file is read";
-                const QPoint centre = graph->currentGeometry().area.center();
-                QWheelEvent wheel(centre, graph->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(graph, &wheel);
+                wheelIn(graph);
                 EXPECT_TRUE(graph->isViewChanged());
                 if (cancelIt)
                     QTest::mouseClick(control<QPushButton>(PANEL_CANCEL), Qt::LeftButton);
